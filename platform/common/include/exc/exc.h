@@ -1,0 +1,47 @@
+// Re-raising exceptions with context, keeping the cause.
+#ifndef COMMONLIB_EXC_EXC_H_
+#define COMMONLIB_EXC_EXC_H_
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "commonlib/export.h"
+
+namespace exc {
+
+// The exception raised by RegenTraceExc: what() is the message with its placeholders filled
+// in. It is thrown through std::throw_with_nested, so the object caught also derives from
+// std::nested_exception and holds the exception that was being handled as its cause.
+class COMMONLIB_API CTraceExc : public std::runtime_error {
+ public:
+  explicit CTraceExc(const std::string& message);
+  CTraceExc(const CTraceExc&) = default;
+  CTraceExc& operator=(const CTraceExc&) = default;
+  ~CTraceExc() override;
+};
+
+// Replaces "%1" by first and "%2" by second in one pass over message: text inserted from an
+// argument is never scanned again. Other '%' characters stay as they are.
+COMMONLIB_API std::string FormatMessage(const std::string& message, const std::string& first,
+                                        const std::string& second);
+
+// Throw CTraceExc for the message (placeholders filled in), with the exception being handled
+// as its nested cause. Call from inside a catch handler; cause is the caught exception.
+[[noreturn]] COMMONLIB_API void RegenTraceExc(const std::string& message,
+                                              const std::exception& cause);
+[[noreturn]] COMMONLIB_API void RegenTraceExc(const std::string& message,
+                                              const std::string& first,
+                                              const std::exception& cause);
+[[noreturn]] COMMONLIB_API void RegenTraceExc(const std::string& message,
+                                              const std::string& first,
+                                              const std::string& second,
+                                              const std::exception& cause);
+
+// The messages of e and of its nested causes, outermost first, one per line (no trailing
+// newline). A cause that is not a std::exception is shown as "unknown exception".
+COMMONLIB_API std::string DescribeChain(const std::exception& e);
+
+}  // namespace exc
+
+#endif  // COMMONLIB_EXC_EXC_H_

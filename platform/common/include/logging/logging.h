@@ -1,0 +1,54 @@
+// Named log sections.
+#ifndef COMMONLIB_LOGGING_LOGGING_H_
+#define COMMONLIB_LOGGING_LOGGING_H_
+
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "commonlib/export.h"
+
+namespace logging {
+
+enum class log_level { info, error };
+
+// One entry as a sink receives it. The references are valid only during the sink's call;
+// exception is the very object passed to log_section_t::err, or null for info entries.
+struct log_entry {
+  const std::string& section;
+  log_level level;
+  const std::string& message;
+  const std::exception* exception;
+};
+
+using log_sink_t = std::function<void(const log_entry&)>;
+
+// Installs the process-wide sink and returns the one it replaces; an empty function restores
+// the default sink, which writes one timestamped line per entry to standard error. Sinks are
+// called one at a time (under a lock), so a sink needs no locking of its own.
+COMMONLIB_API log_sink_t SetLogSink(log_sink_t sink);
+
+// The default line of an entry: "<UTC time> [<section>] INFO <message>", or for errors
+// "<UTC time> [<section>] ERROR <message>: <exception and causes, separated by ": ">".
+COMMONLIB_API std::string FormatLogLine(const log_entry& entry);
+
+// A named log section. Safe to construct during static initialisation; info and err may be
+// called from any number of threads at once.
+class COMMONLIB_API log_section_t {
+ public:
+  explicit log_section_t(const std::string& name);
+  ~log_section_t();
+  log_section_t(const log_section_t&) = delete;
+  log_section_t& operator=(const log_section_t&) = delete;
+
+  const std::string& name() const { return name_; }
+  void info(const std::string& message);
+  void err(const std::string& message, std::exception& e);
+
+ private:
+  std::string name_;
+};
+
+}  // namespace logging
+
+#endif  // COMMONLIB_LOGGING_LOGGING_H_

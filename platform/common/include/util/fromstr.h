@@ -1,0 +1,20 @@
+// Text to number conversion.
+#ifndef COMMONLIB_UTIL_FROMSTR_H_
+#define COMMONLIB_UTIL_FROMSTR_H_
+
+#include <string>
+
+#include "commonlib/export.h"
+
+namespace util {
+
+// Stores in value the signed decimal number that text holds: an optional '-' followed by one
+// or more decimal digits, nothing else (no blanks, no '+', no trailing characters). Throws
+// std::invalid_argument for any other text and std::out_of_range for a number outside the
+// range of the target type; value is left unchanged then.
+COMMONLIB_API void fromStr(const std::string& text, long& value);
+COMMONLIB_API void fromStr(const std::string& text, long long& value);
+
+}  // namespace util
+
+#endif  // COMMONLIB_UTIL_FROMSTR_H_

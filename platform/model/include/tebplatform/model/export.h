@@ -1,0 +1,13 @@
+// Export macro of the model library stand-in.
+#ifndef TEBMODELLIB_EXPORT_H_
+#define TEBMODELLIB_EXPORT_H_
+
+#ifndef TEBMODELLIB_API
+#if defined(__GNUC__) || defined(__clang__)
+#define TEBMODELLIB_API __attribute__((visibility("default")))
+#else
+#define TEBMODELLIB_API
+#endif
+#endif
+
+#endif  // TEBMODELLIB_EXPORT_H_

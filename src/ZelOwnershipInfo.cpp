@@ -1,0 +1,1 @@
+#include "zelclientinteractionlib/ZelOwnershipInfo.h"

@@ -1,0 +1,1 @@
+#include "zelclientinteractionlib/ZelProductInfo.h"
