@@ -1,0 +1,133 @@
+#include <exception>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "compat/version.h"
+#include "exc/exc.h"
+#include "xmlpp/xmlpp.h"
+#include "zelclientinteractionlib/VersionSerialization.h"
+
+using compat::SVersion;
+using zelclientinteractionlib::SVersionSerialization;
+
+namespace {
+
+const char kGuardMessage[] = "SVersionSerialization: Failed to deserial SVersion from str: ";
+
+// A failed read: the exact outer message with the whole input, and a nested cause whose
+// message holds causePart.
+void ExpectReadFailure(const std::string& xml, const std::string& rootName,
+                       const std::string& causePart) {
+  try {
+    SVersionSerialization::FromXmlString(xml, rootName);
+    FAIL() << "read did not fail";
+  } catch (const exc::CTraceExc& e) {
+    EXPECT_EQ(std::string(kGuardMessage) + xml, e.what());
+    try {
+      std::rethrow_if_nested(e);
+      FAIL() << "no cause nested";
+    } catch (const std::exception& cause) {
+      EXPECT_NE(std::string::npos, std::string(cause.what()).find(causePart)) << cause.what();
+    }
+  }
+}
+
+}  // namespace
+
+TEST(VersionSerialization, WritesVersionStrThenOneChildWithTheParts) {
+  // Distinct parts, so that Revision and Build cannot be swapped unnoticed.
+  const struct {
+    SVersion version;
+    const char* root;
+    const char* expected;
+  } cases[] = {
+      {SVersion(1, 2, 3, 4), "Agent",
+       "<?xml version=\"1.0\"?><Agent VersionStr=\"1.2.3.4\"><Version Major=\"1\" Minor=\"2\" "
+       "Revision=\"3\" Build=\"4\" /></Agent>"},
+      {SVersion(65535, 0, 258, 7), "Version",
+       "<?xml version=\"1.0\"?><Version VersionStr=\"65535.0.258.7\"><Version Major=\"65535\" "
+       "Minor=\"0\" Revision=\"258\" Build=\"7\" /></Version>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(c.expected, SVersionSerialization::ToXmlString(c.version, c.root));
+  }
+}
+
+TEST(VersionSerialization, ReadsBackUnderTheSameOrAnEmptyName) {
+  const SVersion versions[] = {SVersion(), SVersion(1, 2, 3, 4), SVersion(65535, 65535, 65535, 65535),
+                               SVersion(10, 0, 0, 1)};
+  const char* const roots[] = {"AgentVersion", "Version", "a-b.c_d", "x"};
+  for (const SVersion& v : versions) {
+    for (const char* root : roots) {
+      SCOPED_TRACE(v.ToStr() + " under " + root);
+      const std::string xml = SVersionSerialization::ToXmlString(v, root);
+      EXPECT_EQ(v, SVersionSerialization::FromXmlString(xml, root));
+      EXPECT_EQ(v, SVersionSerialization::FromXmlString(xml, ""));
+    }
+  }
+}
+
+TEST(VersionSerialization, VersionStrAloneDecides) {
+  const struct {
+    const char* xml;
+    SVersion expected;
+  } cases[] = {
+      // The parts disagree with VersionStr: VersionStr wins.
+      {"<Agent VersionStr='5.6.7.8'><Version Major='1' Minor='2' Revision='3' Build='4'/></Agent>",
+       SVersion(5, 6, 7, 8)},
+      // Parts that would not even read are never looked at.
+      {"<Agent VersionStr='5.6.7.8'><Version Major='x' Build='-1'/></Agent>",
+       SVersion(5, 6, 7, 8)},
+      // No child at all.
+      {"<Agent VersionStr='5.6.7.8'/>", SVersion(5, 6, 7, 8)},
+      {"<?xml version='1.0'?><Agent Other='1' VersionStr='0.0.0.9'>text<Extra/></Agent>",
+       SVersion(0, 0, 0, 9)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xml);
+    EXPECT_EQ(c.expected, SVersionSerialization::FromXmlString(c.xml, "Agent"));
+    EXPECT_EQ(c.expected, SVersionSerialization::FromXmlString(c.xml, ""));
+  }
+}
+
+TEST(VersionSerialization, ReadFailuresCarryTheWholeInput) {
+  const std::string good = SVersionSerialization::ToXmlString(SVersion(1, 2, 3, 4), "Agent");
+  const struct {
+    std::string xml;
+    const char* root;
+    const char* cause;
+  } cases[] = {
+      {good, "Other", "root element"},
+      {good, "agent", "root element"},
+      {"not xml at all", "", "XML parse error"},
+      {"", "Agent", "XML parse error"},
+      {"<Agent VersionStr='1.2.3'/>", "", "1.2.3"},
+      {"<Agent VersionStr='1.2.3.65536'/>", "Agent", "1.2.3.65536"},
+      {"<Agent VersionStr=''/>", "", ""},
+      {"<Agent><Version Major='1' Minor='2' Revision='3' Build='4'/></Agent>", "", "VersionStr"},
+      {"<Agent VersionStr='%1.%2'/>", "", "%1.%2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xml + " as " + c.root);
+    ExpectReadFailure(c.xml, c.root, c.cause);
+  }
+}
+
+TEST(VersionSerialization, LongInputIsPassedWhole) {
+  const std::string xml = "<Agent VersionStr='1.2.3.4' Pad='" + std::string(100000, 'p') + "'/>";
+  ExpectReadFailure(xml, "Other", "root element");
+}
+
+TEST(VersionSerialization, WriteFailureIsTheComponentsOwn) {
+  for (const char* root : {"", "not a name", "1st"}) {
+    SCOPED_TRACE(root);
+    try {
+      SVersionSerialization::ToXmlString(SVersion(1, 2, 3, 4), root);
+      FAIL() << "write did not fail";
+    } catch (const xmlpp::CXmlException& e) {
+      EXPECT_EQ(nullptr, dynamic_cast<const std::nested_exception*>(&e)) << e.what();
+    }
+  }
+}
