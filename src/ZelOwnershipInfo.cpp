@@ -55,8 +55,8 @@ SZelOwnershipInfo SZelOwnershipInfo::FromXmlString(const std::string& xml) {
     return info;
   } catch (const std::exception& e) {
     // The handles and the partly read record are gone by now; only the message is built here.
-    exc::RegenTraceExc("%1: Failed to deserialize from XML string [%2]", "SZelOwnershipInfo",
-                       xml, e);
+    exc::RegenTraceExc("%1: Failed to deserialize from XML string [%2]", "SZelOwnershipInfo", xml,
+                       e);
   }
 }
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -7,8 +9,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "apigen/ILogger.h"
 #include "logging/logging.h"
@@ -195,8 +195,7 @@ TEST(LibraryLoad, OnlyTheLogSectionAndTheNameConstantsAreBuiltAtLoad) {
 
   const std::string marker = "_GLOBAL__sub_I_";
   std::set<std::string> initialisers;
-  for (std::size_t pos = out.find(marker); pos != std::string::npos;
-       pos = out.find(marker, pos)) {
+  for (std::size_t pos = out.find(marker); pos != std::string::npos; pos = out.find(marker, pos)) {
     pos += marker.size();
     const std::size_t end = out.find_first_of(" \n", pos);
     initialisers.insert(out.substr(pos, end - pos));

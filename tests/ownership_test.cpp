@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "exc/exc.h"
 #include "guid/guid.h"
@@ -35,8 +35,7 @@ std::vector<std::pair<std::string, std::string>> AttributesInText(const std::str
     if (pos < text.size() && (text[pos] == ' ' || text[pos] == '/' || text[pos] == '>')) break;
   }
   for (;;) {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n'))
-      ++pos;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n')) ++pos;
     if (pos >= text.size() || text[pos] == '/' || text[pos] == '>') return attributes;
     const std::size_t eq = text.find('=', pos);
     if (eq == std::string::npos || eq + 1 >= text.size()) return attributes;
@@ -67,8 +66,7 @@ void ExpectReadFailure(const std::string& xml, const std::string& causePart) {
       std::rethrow_if_nested(e);
       FAIL() << "no cause nested";
     } catch (const exc::CTraceExc& inner) {
-      FAIL() << "the cause is the component's or the model's, not another guard: "
-             << inner.what();
+      FAIL() << "the cause is the component's or the model's, not another guard: " << inner.what();
     } catch (const std::exception& cause) {
       EXPECT_NE(std::string::npos, std::string(cause.what()).find(causePart)) << cause.what();
     }
@@ -144,9 +142,13 @@ TEST(Ownership, FullRecordsRoundTripByteForByte) {
 }
 
 TEST(Ownership, EveryTypeThatIsWrittenReadsBack) {
-  const std::uint32_t codes[] = {EOwnershipType::None, EOwnershipType::BackupServer,
-                                 EOwnershipType::ServiceProvider, EOwnershipType::Standalone,
-                                 4u, 12345u, 0xFFFFFFFFu};
+  const std::uint32_t codes[] = {EOwnershipType::None,
+                                 EOwnershipType::BackupServer,
+                                 EOwnershipType::ServiceProvider,
+                                 EOwnershipType::Standalone,
+                                 4u,
+                                 12345u,
+                                 0xFFFFFFFFu};
   for (std::uint32_t code : codes) {
     SCOPED_TRACE(code);
     SZelOwnershipInfo info;

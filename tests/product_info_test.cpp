@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <exception>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "guid/guid.h"
 #include "xmlpp/xmlpp.h"
@@ -27,8 +27,7 @@ std::vector<std::pair<std::string, std::string>> AttributesInText(const std::str
     if (pos < text.size() && (text[pos] == ' ' || text[pos] == '/' || text[pos] == '>')) break;
   }
   for (;;) {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n'))
-      ++pos;
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n')) ++pos;
     if (pos >= text.size() || text[pos] == '/' || text[pos] == '>') return attributes;
     const std::size_t eq = text.find('=', pos);
     if (eq == std::string::npos || eq + 1 >= text.size()) return attributes;
@@ -127,8 +126,8 @@ TEST(ProductInfo, ParseFailuresPassUnchanged) {
 }
 
 TEST(ProductInfo, ComponentFailuresPassUnchanged) {
-  const std::string good = std::string("InstanceGuid='") + kInstance + "' ProductId='" +
-                           kProduct + "' Name='n' Version='v'";
+  const std::string good = std::string("InstanceGuid='") + kInstance + "' ProductId='" + kProduct +
+                           "' Name='n' Version='v'";
   const std::string cases[] = {
       "<ProductInfo " + good + "/>",
       "<ZelProductInfo InstanceGuid='nil' ProductId='" + std::string(kProduct) +
@@ -144,7 +143,10 @@ TEST(ProductInfo, ComponentFailuresPassUnchanged) {
 
 TEST(ProductInfo, WriteFailurePassesUnchanged) {
   SZelProductInfo info;
-  info.ProductVersion = std::string("4\0" "2", 3);  // NUL cannot be carried by XML
+  info.ProductVersion = std::string(
+      "4\0"
+      "2",
+      3);  // NUL cannot be carried by XML
   try {
     info.ToXmlString();
     FAIL() << "write did not fail";

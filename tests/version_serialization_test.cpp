@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <exception>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "compat/version.h"
 #include "exc/exc.h"
@@ -56,8 +56,8 @@ TEST(VersionSerialization, WritesVersionStrThenOneChildWithTheParts) {
 }
 
 TEST(VersionSerialization, ReadsBackUnderTheSameOrAnEmptyName) {
-  const SVersion versions[] = {SVersion(), SVersion(1, 2, 3, 4), SVersion(65535, 65535, 65535, 65535),
-                               SVersion(10, 0, 0, 1)};
+  const SVersion versions[] = {SVersion(), SVersion(1, 2, 3, 4),
+                               SVersion(65535, 65535, 65535, 65535), SVersion(10, 0, 0, 1)};
   const char* const roots[] = {"AgentVersion", "Version", "a-b.c_d", "x"};
   for (const SVersion& v : versions) {
     for (const char* root : roots) {
@@ -78,8 +78,7 @@ TEST(VersionSerialization, VersionStrAloneDecides) {
       {"<Agent VersionStr='5.6.7.8'><Version Major='1' Minor='2' Revision='3' Build='4'/></Agent>",
        SVersion(5, 6, 7, 8)},
       // Parts that would not even read are never looked at.
-      {"<Agent VersionStr='5.6.7.8'><Version Major='x' Build='-1'/></Agent>",
-       SVersion(5, 6, 7, 8)},
+      {"<Agent VersionStr='5.6.7.8'><Version Major='x' Build='-1'/></Agent>", SVersion(5, 6, 7, 8)},
       // No child at all.
       {"<Agent VersionStr='5.6.7.8'/>", SVersion(5, 6, 7, 8)},
       {"<?xml version='1.0'?><Agent Other='1' VersionStr='0.0.0.9'>text<Extra/></Agent>",

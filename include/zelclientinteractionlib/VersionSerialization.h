@@ -9,7 +9,8 @@
 
 namespace zelclientinteractionlib {
 
-// Writes and reads version documents; holds no data.
+// Writes and reads version documents; holds no data and keeps nothing between calls, so any
+// number of threads may use it at once.
 //
 // Example:
 //   std::string xml = SVersionSerialization::ToXmlString(compat::SVersion(1, 2, 3, 4), "Agent");
@@ -19,8 +20,9 @@ struct ZELCLIENTINTERACTIONLIB_API SVersionSerialization {
   // Root rootName with "VersionStr", and a child "Version" with Major, Minor, Revision,
   // Build. Errors reach the caller unchanged.
   static std::string ToXmlString(const compat::SVersion& version, const std::string& rootName);
-  // The version in the root's "VersionStr"; an empty rootName accepts any root. Failures are
-  // raised as exc::CTraceExc "SVersionSerialization: Failed to deserial SVersion from str: <xml>".
+  // The version in the root's "VersionStr" (the child "Version" is not read); an empty
+  // rootName accepts any root. Failures are raised as exc::CTraceExc
+  // "SVersionSerialization: Failed to deserial SVersion from str: <xml>", cause nested.
   static compat::SVersion FromXmlString(const std::string& xml, const std::string& rootName);
 };
 

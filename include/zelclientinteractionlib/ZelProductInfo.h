@@ -9,7 +9,8 @@
 
 namespace zelclientinteractionlib {
 
-// Identity of an installed product. A plain value; conversions keep no state.
+// Identity of an installed product. A plain value owning its fields; conversions keep no
+// state, so different records may be converted on different threads at once.
 //
 // Example:
 //   SZelProductInfo info;
@@ -17,8 +18,8 @@ namespace zelclientinteractionlib {
 //   std::string xml = info.ToXmlString();
 //   SZelProductInfo back = SZelProductInfo::FromXmlString(xml);
 struct ZELCLIENTINTERACTIONLIB_API SZelProductInfo {
-  guid::guid_t InstanceGuid;   // carried as "InstanceGuid"
-  guid::guid_t ProductId;      // carried as "ProductId"
+  guid::guid_t InstanceGuid;   // carried as "InstanceGuid", in the GUID attribute form
+  guid::guid_t ProductId;      // carried as "ProductId", in the GUID attribute form
   std::string ProductName;     // carried as "Name"
   std::string ProductVersion;  // carried as "Version", free text
 

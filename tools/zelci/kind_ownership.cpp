@@ -32,7 +32,7 @@ zelci::Report Read(const std::string& text, const zelci::Options&) {
   return report;
 }
 
-const zelci::Registration registration(
-    {"ownership", "OwnershipInfo", "ownership information (OwnershipInfo)", &Sample, &Read});
+const zelci::Registration registration({"ownership", "OwnershipInfo",
+                                        "ownership information (OwnershipInfo)", &Sample, &Read});
 
 }  // namespace

@@ -29,7 +29,7 @@ zelci::Report Read(const std::string& text, const zelci::Options&) {
   return report;
 }
 
-const zelci::Registration registration(
-    {"product-info", "ZelProductInfo", "product information (ZelProductInfo)", &Sample, &Read});
+const zelci::Registration registration({"product-info", "ZelProductInfo",
+                                        "product information (ZelProductInfo)", &Sample, &Read});
 
 }  // namespace

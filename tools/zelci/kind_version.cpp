@@ -31,7 +31,8 @@ zelci::Report Read(const std::string& text, const zelci::Options& options) {
   return report;
 }
 
-const zelci::Registration registration(
-    {"version", "", "version document (any root with VersionStr)", &Sample, &Read});
+const zelci::Registration registration({"version", "",
+                                        "version document (any root with VersionStr)", &Sample,
+                                        &Read});
 
 }  // namespace
