@@ -33,7 +33,10 @@ install(FILES "${PROJECT_BINARY_DIR}/zelclientinteractionlibConfig.cmake"
               "${PROJECT_BINARY_DIR}/zelclientinteractionlibConfigVersion.cmake"
         DESTINATION ${ZELCI_CMAKE_DIR} COMPONENT dev)
 
-# pkg-config: an absolute libdir or includedir is used as it is.
+# pkg-config: an absolute libdir or includedir is used as it is; a relative one hangs off the
+# prefix. The prefix is the one the files are installed under, which `cmake --install --prefix`
+# and CPack choose at install time, so the file is written in two steps: everything but the
+# prefix when configuring, the prefix when installing.
 if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
   set(ZELCI_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
 else()
@@ -44,7 +47,13 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
 else()
   set(ZELCI_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
+set(ZELCI_PC_PREFIX "@ZELCI_PC_PREFIX@")  # left for the install step
 configure_file(cmake/zelclientinteractionlib.pc.in
-               "${PROJECT_BINARY_DIR}/zelclientinteractionlib.pc" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/zelclientinteractionlib.pc"
+               "${PROJECT_BINARY_DIR}/pkgconfig/zelclientinteractionlib.pc.in" @ONLY)
+install(CODE "
+  set(ZELCI_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  configure_file(\"${PROJECT_BINARY_DIR}/pkgconfig/zelclientinteractionlib.pc.in\"
+                 \"${PROJECT_BINARY_DIR}/pkgconfig/zelclientinteractionlib.pc\" @ONLY)"
+  COMPONENT dev)
+install(FILES "${PROJECT_BINARY_DIR}/pkgconfig/zelclientinteractionlib.pc"
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
