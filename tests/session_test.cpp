@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -7,8 +9,6 @@
 #include <typeinfo>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "datetime/datetime.h"
 #include "exc/exc.h"
@@ -34,11 +34,23 @@ const char kStringMessage[] = "Failed to parse SJobSession from xml string";
 const char kNodeMessage[] = "Failed to parse SSessionSerialization::FromXml";
 
 // The attributes of "SessionInfo", in the order in which they are written.
-const std::vector<std::string> kAttributes = {
-    "id",          "jobId",       "pointId",  "jobName",            "type",
-    "startTime",   "endTime",     "state",    "stateChanged",       "logText",
-    "logsDirPath", "progress",    "progressDetailsRaw", "detailsRaw", "retriedSessionId",
-    "usn",         "policyTag"};
+const std::vector<std::string> kAttributes = {"id",
+                                              "jobId",
+                                              "pointId",
+                                              "jobName",
+                                              "type",
+                                              "startTime",
+                                              "endTime",
+                                              "state",
+                                              "stateChanged",
+                                              "logText",
+                                              "logsDirPath",
+                                              "progress",
+                                              "progressDetailsRaw",
+                                              "detailsRaw",
+                                              "retriedSessionId",
+                                              "usn",
+                                              "policyTag"};
 
 CDateTimeEx Time(int year, int month, int day, int hour, int minute, int second, int micros) {
   return CDateTimeEx::fromUtcTime(
@@ -77,7 +89,7 @@ SJobSession FullSession() {
 // The name and raw (still escaped) value of every attribute of the first element named
 // element in text, in the order in which they appear, read straight from the text.
 std::vector<std::pair<std::string, std::string>> AttributesInText(const std::string& text,
-                                                                 const std::string& element) {
+                                                                  const std::string& element) {
   std::vector<std::pair<std::string, std::string>> attributes;
   const std::string open = "<" + element;
   std::size_t pos = 0;
@@ -288,7 +300,8 @@ TEST(Session, CodesKeepTheLow32BitsOfTheNumberRead) {
   for (const char* attribute : {"type", "state"}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(attribute) + "=" + c.text);
-      const SJobSession back = SSessionSerialization::FromXmlString(WithAttribute(attribute, c.text));
+      const SJobSession back =
+          SSessionSerialization::FromXmlString(WithAttribute(attribute, c.text));
       EXPECT_EQ(c.code, std::string(attribute) == "type" ? back.type : back.state);
     }
   }
@@ -315,8 +328,8 @@ TEST(Session, CodeThatIsNoNumberFailsBothGuards) {
                   {kStringMessage, kNodeMessage}, c.cause, "");
       const xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::Unserialize(xml);
       xmlpp::CXmlNode root = doc.GetRootNode("SessionInfo");
-      ExpectChain(ChainOf([&] { SSessionSerialization::FromXml(root); }), {kNodeMessage},
-                  c.cause, "");
+      ExpectChain(ChainOf([&] { SSessionSerialization::FromXml(root); }), {kNodeMessage}, c.cause,
+                  "");
     }
   }
 }
@@ -335,11 +348,13 @@ TEST(Session, ReadsAHandWrittenDocumentAndIgnoresTheRest) {
   // order, an unknown attribute, a child element and text.
   const SJobSession back = SSessionSerialization::FromXmlString(
       "<?xml version='1.0' encoding='UTF-8'?>\n"
-      "<SessionInfo policyTag='gold' usn='5' retriedSessionId='{A1B2C3D4-E5F6-4789-8ABC-DEF012345678}'\n"
+      "<SessionInfo policyTag='gold' usn='5' "
+      "retriedSessionId='{A1B2C3D4-E5F6-4789-8ABC-DEF012345678}'\n"
       "    detailsRaw='' progressDetailsRaw='' progress='42' logsDirPath='/var/log/agent'\n"
       "    logText='line 1&#10;&#9;line 2' state='2' endTime='2024-05-01T10:30:00.500000Z'\n"
       "    startTime='2024-05-01T10:00:00.000000Z' type='1' jobName='Daily' unknown='x'\n"
-      "    pointId='00000000-0000-0000-0000-000000000000' jobId='00000000-0000-0000-0000-000000000001'\n"
+      "    pointId='00000000-0000-0000-0000-000000000000' "
+      "jobId='00000000-0000-0000-0000-000000000001'\n"
       "    id='6F9619FF-8B86-D011-B42D-00C04FC964FF'>\n"
       "  <Child a='b'/>text\n"
       "</SessionInfo>\n");
@@ -414,11 +429,9 @@ TEST(Session, ReadFailuresCarryTheGuardMessages) {
   } cases[] = {
       {"not XML", "session: 42", outer, typeid(xmlpp::CXmlParseException), ""},
       {"empty text", "", outer, typeid(xmlpp::CXmlParseException), ""},
-      {"cut short", good.substr(0, good.size() / 2), outer, typeid(xmlpp::CXmlParseException),
-       ""},
+      {"cut short", good.substr(0, good.size() / 2), outer, typeid(xmlpp::CXmlParseException), ""},
       {"other root", otherRoot, outer, typeid(xmlpp::CXmlException), "SessionInfo"},
-      {"root in other case", "<sessioninfo/>", outer, typeid(xmlpp::CXmlException),
-       "SessionInfo"},
+      {"root in other case", "<sessioninfo/>", outer, typeid(xmlpp::CXmlException), "SessionInfo"},
       {"no attributes", "<SessionInfo/>", both, typeid(xmlpp::CXmlException), "id"},
       {"bad id", WithAttribute("id", "not-a-guid"), both, typeid(xmlpp::CXmlException),
        "not-a-guid"},
@@ -428,15 +441,15 @@ TEST(Session, ReadFailuresCarryTheGuardMessages) {
        typeid(xmlpp::CXmlException), "startTime"},
       {"endTime without zone", WithAttribute("endTime", "2024-01-01T00:00:00"), both,
        typeid(xmlpp::CXmlException), "endTime"},
-      {"negative progress", WithAttribute("progress", "-1"), both,
-       typeid(xmlpp::CXmlException), "progress"},
+      {"negative progress", WithAttribute("progress", "-1"), both, typeid(xmlpp::CXmlException),
+       "progress"},
       {"usn beyond 64 bits", WithAttribute("usn", "18446744073709551616"), both,
        typeid(xmlpp::CXmlException), "usn"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectChain(ChainOf([&] { SSessionSerialization::FromXmlString(c.xml); }), c.guards,
-                c.cause, c.causePart);
+    ExpectChain(ChainOf([&] { SSessionSerialization::FromXmlString(c.xml); }), c.guards, c.cause,
+                c.causePart);
   }
 }
 

@@ -21,7 +21,7 @@ CDateTimeEx Utc(int year, int month, int day, int hour, int minute, int second, 
       datetime::CDateTime::FromParts(year, month, day, hour, minute, second, micros));
 }
 
-// A retry of a failed nightly run, still working: halfway through its data.
+// A finished retry of a failed nightly run, one file skipped.
 std::string Sample(const zelci::Options&) {
   SJobSession session;
   session.id = guid::guid_t::FromStr("5b7e2d94-3a1c-4f08-b6e5-c2d9a0f41873");
@@ -31,19 +31,20 @@ std::string Sample(const zelci::Options&) {
   session.extraValue = guid::guid_t::FromStr("0d1e2f30-4152-4637-8899-aabbccddeeff");
   session.type = EJobSessionType::Backup;
   session.startTime = Utc(2026, 3, 15, 2, 30, 0, 125000);
-  session.endTime = CDateTimeEx();  // not ended yet
-  session.state = EJobSessionState::Working;
-  session.stateChanged = Utc(2026, 3, 15, 2, 30, 4, 500000);
+  session.endTime = Utc(2026, 3, 15, 3, 12, 47, 904211);
+  session.state = EJobSessionState::Idle;
+  session.stateChanged = Utc(2026, 3, 15, 3, 12, 48, 0);
   session.logText =
       "2026-03-15 02:30:00\tINFO\tSession started (retry 1 of 3)\n"
       "2026-03-15 02:30:02\tINFO\tSnapshot of /export/home created\n"
-      "2026-03-15 02:41:17\tWARN\tFile \"/export/home/ann/.lock\" skipped: <busy> & locked\n";
+      "2026-03-15 02:41:17\tWARN\tFile \"/export/home/ann/.lock\" skipped: <busy> & locked\n"
+      "2026-03-15 03:12:47\tINFO\tSession finished: 364680 files, 1 skipped\n";
   session.logsDirPath = "/var/opt/agent/logs/Nightly file server backup/2026-03-15";
-  session.progress = 50;
+  session.progress = 100;
   session.progressDetailsRaw =
       "<?xml version=\"1.0\"?>\n"
-      "<ProgressDetails processedBytes=\"53687091200\" totalBytes=\"107374182400\">\n"
-      "\t<Object path=\"/export/home\" processedFiles=\"182340\" skippedFiles=\"1\"/>\n"
+      "<ProgressDetails processedBytes=\"107374182400\" totalBytes=\"107374182400\">\n"
+      "\t<Object path=\"/export/home\" processedFiles=\"364680\" skippedFiles=\"1\"/>\n"
       "</ProgressDetails>\n";
   session.detailsRaw = "transport=network;speed=118.4MB/s";
   session.retriedSessionId = guid::guid_t::FromStr("e91f0a3b-6c24-4d85-b7a9-15c8d3e06f42");
@@ -77,7 +78,7 @@ zelci::Report Read(const std::string& text, const zelci::Options&) {
   return report;
 }
 
-const zelci::Registration registration(
-    {"session", "SessionInfo", "job session (SessionInfo)", &Sample, &Read});
+const zelci::Registration registration({"session", "SessionInfo", "job session (SessionInfo)",
+                                        &Sample, &Read});
 
 }  // namespace
