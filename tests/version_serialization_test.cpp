@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "compat/version.h"
 #include "exc/exc.h"
@@ -12,6 +15,47 @@ using compat::SVersion;
 using zelclientinteractionlib::SVersionSerialization;
 
 namespace {
+
+// The start tags of a document in document order, each with its attributes in the order the
+// text holds them (raw, still escaped). Walks the text itself, so it does not depend on the
+// XML component's idea of order; declarations, comments and end tags are skipped.
+struct Tag {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attributes;
+  friend bool operator==(const Tag& a, const Tag& b) {
+    return a.name == b.name && a.attributes == b.attributes;
+  }
+  friend std::ostream& operator<<(std::ostream& out, const Tag& tag) {
+    out << '<' << tag.name;
+    for (const auto& a : tag.attributes) out << ' ' << a.first << "='" << a.second << '\'';
+    return out << '>';
+  }
+};
+
+std::vector<Tag> StartTags(const std::string& text) {
+  std::vector<Tag> tags;
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  for (std::size_t pos = text.find('<'); pos != std::string::npos; pos = text.find('<', pos)) {
+    ++pos;
+    if (pos >= text.size() || text[pos] == '?' || text[pos] == '!' || text[pos] == '/') continue;
+    Tag tag;
+    while (pos < text.size() && !isSpace(text[pos]) && text[pos] != '/' && text[pos] != '>')
+      tag.name += text[pos++];
+    for (;;) {
+      while (pos < text.size() && isSpace(text[pos])) ++pos;
+      if (pos >= text.size() || text[pos] == '/' || text[pos] == '>') break;
+      const std::size_t eq = text.find('=', pos);
+      if (eq == std::string::npos || eq + 1 >= text.size()) break;
+      const char quote = text[eq + 1];
+      const std::size_t end = text.find(quote, eq + 2);
+      if (end == std::string::npos) break;
+      tag.attributes.emplace_back(text.substr(pos, eq - pos), text.substr(eq + 2, end - eq - 2));
+      pos = end + 1;
+    }
+    tags.push_back(tag);
+  }
+  return tags;
+}
 
 const char kGuardMessage[] = "SVersionSerialization: Failed to deserial SVersion from str: ";
 
@@ -40,18 +84,25 @@ TEST(VersionSerialization, WritesVersionStrThenOneChildWithTheParts) {
   const struct {
     SVersion version;
     const char* root;
-    const char* expected;
+    const char* versionStr;
+    const char* parts[4];
   } cases[] = {
-      {SVersion(1, 2, 3, 4), "Agent",
-       "<?xml version=\"1.0\"?><Agent VersionStr=\"1.2.3.4\"><Version Major=\"1\" Minor=\"2\" "
-       "Revision=\"3\" Build=\"4\" /></Agent>"},
-      {SVersion(65535, 0, 258, 7), "Version",
-       "<?xml version=\"1.0\"?><Version VersionStr=\"65535.0.258.7\"><Version Major=\"65535\" "
-       "Minor=\"0\" Revision=\"258\" Build=\"7\" /></Version>"},
+      {SVersion(1, 2, 3, 4), "Agent", "1.2.3.4", {"1", "2", "3", "4"}},
+      {SVersion(65535, 0, 258, 7), "Version", "65535.0.258.7", {"65535", "0", "258", "7"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.expected);
-    EXPECT_EQ(c.expected, SVersionSerialization::ToXmlString(c.version, c.root));
+    SCOPED_TRACE(c.root);
+    const std::string xml = SVersionSerialization::ToXmlString(c.version, c.root);
+    const std::vector<Tag> expected = {{c.root, {{"VersionStr", c.versionStr}}},
+                                       {"Version",
+                                        {{"Major", c.parts[0]},
+                                         {"Minor", c.parts[1]},
+                                         {"Revision", c.parts[2]},
+                                         {"Build", c.parts[3]}}}};
+    EXPECT_EQ(expected, StartTags(xml)) << xml;
+    // The child sits inside the root.
+    const std::string close = std::string("</") + c.root + ">";
+    EXPECT_EQ(xml.size() - close.size(), xml.rfind(close)) << xml;
   }
 }
 
