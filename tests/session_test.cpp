@@ -5,6 +5,7 @@
 #include <limits>
 #include <locale>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -486,4 +487,25 @@ TEST(Session, WriteFailureIsTheComponentsOwn) {
   EXPECT_THROW(record.ToXml(root), xmlpp::CXmlException);
   EXPECT_EQ((std::vector<std::string>{"id", "jobId", "pointId"}),
             Names(AttributesInText(doc.Serialize(false), "SessionInfo")));
+}
+
+TEST(Session, ThreadsConvertAtOnce) {
+  // One record written from several threads while none changes it, each thread reading its
+  // own copies back; run under the thread sanitizer this shows any state shared between calls.
+  const SSessionSerialization shared(FullSession());
+  SJobSession expected = FullSession();
+  expected.stateChanged = CDateTimeEx();
+  expected.extraValue = guid::guid_t();
+  bool ok[4] = {};
+  std::vector<std::thread> threads;
+  for (bool& result : ok) {
+    threads.emplace_back([&shared, &expected, &result] {
+      result = true;
+      for (int i = 0; i < 50; ++i) {
+        result = result && SSessionSerialization::FromXmlString(shared.ToXmlString()) == expected;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (bool result : ok) EXPECT_TRUE(result);
 }
