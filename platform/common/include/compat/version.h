@@ -20,8 +20,9 @@ struct COMMONLIB_API SVersion {
   SVersion() = default;
   SVersion(std::uint16_t major, std::uint16_t minor, std::uint16_t revision,
            std::uint16_t build);
-  // Parses "a.b.c.d" strictly (four parts, decimal digits only, each 0 to 65535); throws
-  // std::invalid_argument quoting the text otherwise.
+  // Parses "a.b.c.d" strictly (four parts, decimal digits only, each 0 to 65535, no leading
+  // zero except in "0" itself, so only the text ToStr writes is read); throws
+  // std::invalid_argument quoting the text and naming the part at fault otherwise.
   explicit SVersion(const std::string& text);
 
   std::string ToStr() const;

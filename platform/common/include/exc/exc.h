@@ -28,6 +28,8 @@ COMMONLIB_API std::string FormatMessage(const std::string& message, const std::s
 
 // Throw CTraceExc for the message (placeholders filled in), with the exception being handled
 // as its nested cause. Call from inside a catch handler; cause is the caught exception.
+// (Called where nothing is being handled, the cause is kept as a std::runtime_error with
+// cause's message.)
 [[noreturn]] COMMONLIB_API void RegenTraceExc(const std::string& message,
                                               const std::exception& cause);
 [[noreturn]] COMMONLIB_API void RegenTraceExc(const std::string& message,
@@ -41,6 +43,13 @@ COMMONLIB_API std::string FormatMessage(const std::string& message, const std::s
 // The messages of e and of its nested causes, outermost first, one per line (no trailing
 // newline). A cause that is not a std::exception is shown as "unknown exception".
 COMMONLIB_API std::string DescribeChain(const std::exception& e);
+// As above, with the messages joined by separator instead of newlines.
+COMMONLIB_API std::string DescribeChain(const std::exception& e, const char* separator);
+
+// text in single quotes, for quoting a bad value in an error message. Control characters are
+// shown as \0, \t, \n, \r or \xNN, so what() carries the whole text (a NUL would end it)
+// on one line; all other bytes are kept as they are.
+COMMONLIB_API std::string QuoteForMessage(const std::string& text);
 
 }  // namespace exc
 

@@ -25,7 +25,8 @@ using log_sink_t = std::function<void(const log_entry&)>;
 
 // Installs the process-wide sink and returns the one it replaces; an empty function restores
 // the default sink, which writes one timestamped line per entry to standard error. Sinks are
-// called one at a time (under a lock), so a sink needs no locking of its own.
+// called one at a time (under a lock), so a sink needs no locking of its own. A sink must not
+// log or call SetLogSink itself: that throws std::logic_error rather than deadlock.
 COMMONLIB_API log_sink_t SetLogSink(log_sink_t sink);
 
 // The default line of an entry: "<UTC time> [<section>] INFO <message>", or for errors
