@@ -6,6 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -561,6 +562,33 @@ TEST(JobConfiguration, HundredThousandFiltersRoundTrip) {
     }
   }
   EXPECT_EQ(Sent(config.job), back.job);
+}
+
+TEST(JobConfiguration, ThreadsConvertAtOnce) {
+  // One record written from several threads while none changes it, each thread reading its
+  // own text back and failing a read of its own; under the thread sanitizer this shows any
+  // state shared between calls.
+  const SJobConfiguration shared(FullJob(), TrickyFilters());
+  const std::string bad = JobDocument("<Filters>" + FilterElement(1, "x") + "</Filters>");
+  bool ok[4] = {};
+  std::vector<std::thread> threads;
+  for (bool& result : ok) {
+    threads.emplace_back([&shared, &bad, &result] {
+      result = true;
+      for (int i = 0; i < 50; ++i) {
+        const SJobConfiguration back = SJobConfiguration::FromXmlString(shared.ToXmlString());
+        result = result && back.job == Sent(shared.job) && back.filters == shared.filters;
+        try {
+          SJobConfiguration::FromXmlString(bad);
+          result = false;
+        } catch (const exc::CTraceExc& e) {
+          result = result && std::string(kStringMessage) == e.what();
+        }
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (bool result : ok) EXPECT_TRUE(result);
 }
 
 // The example documents read, or fail, for the reason their names and comments give.
