@@ -2,7 +2,9 @@
 #   libzelclientinteractionlib<major>   runtime  the shared libraries (ours and the platform stand-ins)
 #   libzelclientinteractionlib-dev      dev      headers, CMake package, pkg-config file, schemas
 #   zelci                               tool     the zelci command-line tool
-# Build them with scripts/package (Release, its own build directory), or by hand:
+# The packages install under /usr (the DEB default); configure with CMAKE_INSTALL_PREFIX=/usr so
+# that the library directory is the multiarch one (lib/<triplet>). Build them with
+# scripts/package (Release, its own build directory), or by hand:
 #   cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
 #   cmake --build build/package && (cd build/package && cpack)
 if(NOT ZELCI_MASTER_PROJECT)
@@ -18,13 +20,16 @@ set(CPACK_PACKAGE_CONTACT "zelclientinteractionlib developers <zelci-dev@example
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
-set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
 # Nothing but the three components: tests, benchmarks and anything a dependency installs stay out.
 set(CPACK_COMPONENTS_ALL runtime dev)
 if(TARGET zelci)
   list(APPEND CPACK_COMPONENTS_ALL tool)
 endif()
+
+# `make package_source`: the tracked tree only, without build directories or editor files.
+set(CPACK_SOURCE_GENERATOR "TGZ")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/out/" "\\\\.swp$" "/fuzz/artifacts/")
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
