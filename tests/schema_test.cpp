@@ -2,17 +2,16 @@
 // table of records (defaults, full values, extreme values, texts that need escaping) validates
 // with xmllint, and documents that the writers never produce (other text forms, missing or
 // extra attributes and children) do not. Skipped when xmllint is not installed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "compat/version.h"
 #include "datetime/datetime.h"
@@ -215,9 +214,13 @@ std::vector<Document> ProductInfos() {
 std::vector<Document> Ownerships() {
   std::vector<Document> docs;
   docs.push_back({"default", "OwnershipInfo.xsd", SZelOwnershipInfo().ToXmlString()});
-  const std::uint32_t types[] = {EOwnershipType::None, EOwnershipType::BackupServer,
-                                 EOwnershipType::ServiceProvider, EOwnershipType::Standalone,
-                                 4, 10, 4294967295u};
+  const std::uint32_t types[] = {EOwnershipType::None,
+                                 EOwnershipType::BackupServer,
+                                 EOwnershipType::ServiceProvider,
+                                 EOwnershipType::Standalone,
+                                 4,
+                                 10,
+                                 4294967295u};
   const char* const modes[] = {EOwnershipMode::NotSet, EOwnershipMode::Exclusive,
                                EOwnershipMode::Shared, EOwnershipMode::Managed};
   SZelOwnershipInfo owner;
@@ -243,12 +246,14 @@ std::vector<Document> Versions() {
   const std::string wrapper =
       WriteFile("AgentVersion.xsd",
                 "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
-                "  <xs:include schemaLocation=\"" + kSchemas + "Version.xsd\"/>\n"
-                "  <xs:element name=\"AgentVersion\" type=\"VersionDocument\"/>\n"
-                "</xs:schema>\n");
+                "  <xs:include schemaLocation=\"" +
+                    kSchemas +
+                    "Version.xsd\"/>\n"
+                    "  <xs:element name=\"AgentVersion\" type=\"VersionDocument\"/>\n"
+                    "</xs:schema>\n");
   for (const compat::SVersion& v : versions) {
-    docs.push_back({"Version " + v.ToStr(), "Version.xsd",
-                    SVersionSerialization::ToXmlString(v, "Version")});
+    docs.push_back(
+        {"Version " + v.ToStr(), "Version.xsd", SVersionSerialization::ToXmlString(v, "Version")});
     docs.push_back({"AgentVersion " + v.ToStr(), wrapper,
                     SVersionSerialization::ToXmlString(v, "AgentVersion")});
   }
@@ -334,8 +339,8 @@ TEST_F(SchemaTest, DocumentsTheWritersNeverProduceAreInvalid) {
       // Booleans: the reader also takes 1 and 0, the writer writes only true and false.
       {"EventConfig.xsd", "isSupported=\"true\"", "isSupported=\"1\"", "isSupported"},
       {"EventConfig.xsd", " path=\"/var/opt/agent\"", "", "'path' is required"},
-      {"EventConfig.xsd", "/></EventConfig>", "/><V1 isSupported=\"true\" path=\"\"/></EventConfig>",
-       "V1"},
+      {"EventConfig.xsd", "/></EventConfig>",
+       "/><V1 isSupported=\"true\" path=\"\"/></EventConfig>", "V1"},
       {"EventConfig.xsd", "<V1 ", "<V1 extra=\"x\" ", "extra"},
       // GUIDs in the GUID setter's form only: lower case, no braces.
       {"JobConfiguration.xsd", "id=\"8c3f1e27-5d9a-4b60-a1f4-2e7b9c0d4a18\"",
@@ -382,7 +387,9 @@ TEST_F(SchemaTest, DocumentsTheWritersNeverProduceAreInvalid) {
       {"Version.xsd", "VersionStr=\"4.2.17.1187\"", "VersionStr=\"4.2.17.65536\"", "VersionStr"},
       {"Version.xsd", "Build=\"1187\"", "Build=\"01187\"", "Build"},
       {"Version.xsd", "Build=\"1187\"", "Build=\"65536\"", "Build"},
-      {"Version.xsd", "<Version Major", "<Version Major=\"4\" Minor=\"2\" Revision=\"17\" Build=\"1187\"/><Version Major", "Version"},
+      {"Version.xsd", "<Version Major",
+       "<Version Major=\"4\" Minor=\"2\" Revision=\"17\" Build=\"1187\"/><Version Major",
+       "Version"},
       {"Version.xsd", "<Version Major=\"4\" Minor=\"2\" Revision=\"17\" Build=\"1187\"/>", "",
        "Missing child element"},
   };

@@ -97,8 +97,8 @@ void JobConfiguration() {
   for (std::size_t i = 0; i < back.filters.size() && i < filters.size(); ++i) {
     const structs::SJobFilter& f = back.filters[i];
     const structs::SJobFilter& g = filters[i];
-    Check(f.id == g.id && f.jobId == g.jobId && f.recType == g.recType &&
-              f.objType == g.objType && f.value == g.value && f.hint == g.hint,
+    Check(f.id == g.id && f.jobId == g.jobId && f.recType == g.recType && f.objType == g.objType &&
+              f.value == g.value && f.hint == g.hint,
           "SJobConfiguration.filters[" + std::to_string(i) + "]");
   }
 }
@@ -127,8 +127,7 @@ void Session() {
       zci::SSessionSerialization::FromXmlString(zci::SSessionSerialization(session).ToXmlString());
   Check(back.id == session.id && back.jobId == session.jobId && back.pointId == session.pointId,
         "SSessionSerialization ids");
-  Check(back.jobName == session.jobName && back.type == session.type &&
-            back.state == session.state,
+  Check(back.jobName == session.jobName && back.type == session.type && back.state == session.state,
         "SSessionSerialization name, type, state");
   Check(back.startTime == session.startTime && back.endTime == session.endTime,
         "SSessionSerialization times");
@@ -215,21 +214,19 @@ int main() {
     const char* name;
     void (*run)();
   };
-  const Step steps[] = {{"SEventConfig", &EventConfig},
-                        {"SJobConfiguration", &JobConfiguration},
-                        {"SSessionSerialization", &Session},
-                        {"SZelProductInfo", &ProductInfo},
-                        {"SVersionSerialization", &Version},
-                        {"SZelOwnershipInfo", &Ownership},
-                        {"exceptions", &ErrorsCrossTheBoundary},
-                        {"CZelClientLogger", &Logger}};
+  const Step steps[] = {
+      {"SEventConfig", &EventConfig},          {"SJobConfiguration", &JobConfiguration},
+      {"SSessionSerialization", &Session},     {"SZelProductInfo", &ProductInfo},
+      {"SVersionSerialization", &Version},     {"SZelOwnershipInfo", &Ownership},
+      {"exceptions", &ErrorsCrossTheBoundary}, {"CZelClientLogger", &Logger}};
   for (const Step& step : steps) {
     const int before = failures;
     try {
       step.run();
     } catch (const std::exception& e) {
       ++failures;
-      std::cerr << "consumer: FAILED: " << step.name << " threw:\n" << exc::DescribeChain(e) << "\n";
+      std::cerr << "consumer: FAILED: " << step.name << " threw:\n"
+                << exc::DescribeChain(e) << "\n";
     }
     std::cout << step.name << ": " << (failures == before ? "ok" : "FAILED") << "\n";
   }
