@@ -1,1 +1,631 @@
-// placeholder
+// XML documents and elements over pugixml.
+//
+// Values are byte strings: documents are written and read as UTF-8 without any conversion,
+// so every byte but NUL passes through unchanged. pugixml writes attribute values with
+// &amp; &lt; &gt; &quot; and every byte below 0x20 (tab, CR and LF included) as a character
+// reference, which it reads back to the same byte.
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "xmlpp/xmlpp.h"
+
+namespace xml {
+namespace detail {
+
+// A document shared by its handles; freed when the last handle goes.
+struct document_impl {
+  document_impl() : refs(0) {}
+  pugi::xml_document doc;
+  std::atomic<long> refs;
+};
+
+// Builds handles and reaches their insides.
+struct access {
+  static xmlpp::CXmlDocument NewDocument() { return xmlpp::CXmlDocument(new document_impl()); }
+  static xmlpp::CXmlNode MakeNode(document_impl* doc, pugi::xml_node node) {
+    return xmlpp::CXmlNode(doc, node.internal_object());
+  }
+  static document_impl* Doc(const xml_holder_t& holder) {
+    if (holder.doc_ == nullptr) throw xmlpp::CXmlException("use of a moved-from XML handle");
+    return holder.doc_;
+  }
+  static pugi::xml_node Node(const xmlpp::CXmlNode& node) {
+    Doc(node);
+    return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node.node_));
+  }
+};
+
+}  // namespace detail
+
+xml_holder_t::xml_holder_t(detail::document_impl* doc) noexcept : doc_(doc) {
+  if (doc_ != nullptr) doc_->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+xml_holder_t::xml_holder_t(const xml_holder_t& other) noexcept : xml_holder_t(other.doc_) {}
+
+xml_holder_t::xml_holder_t(xml_holder_t&& other) noexcept : doc_(other.doc_) {
+  other.doc_ = nullptr;
+}
+
+xml_holder_t& xml_holder_t::operator=(const xml_holder_t& other) noexcept {
+  // Take the new reference first, so that self-assignment keeps the document.
+  if (other.doc_ != nullptr) other.doc_->refs.fetch_add(1, std::memory_order_relaxed);
+  detail::document_impl* const old = doc_;
+  doc_ = other.doc_;
+  if (old != nullptr && old->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete old;
+  return *this;
+}
+
+xml_holder_t& xml_holder_t::operator=(xml_holder_t&& other) noexcept {
+  if (this != &other) {
+    detail::document_impl* const old = doc_;
+    doc_ = other.doc_;
+    other.doc_ = nullptr;
+    if (old != nullptr && old->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete old;
+  }
+  return *this;
+}
+
+xml_holder_t::~xml_holder_t() {
+  if (doc_ != nullptr && doc_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete doc_;
+}
+
+}  // namespace xml
+
+namespace xmlpp {
+
+using xml::detail::access;
+
+namespace {
+
+const unsigned int kParseFlags = pugi::parse_default | pugi::parse_doctype | pugi::parse_fragment;
+const char kDateTimeFormat[] = "%Y-%m-%dT%H:%M:%S.%fZ";
+// Elements with more attributes than this are checked for duplicates by sorting their names.
+const std::size_t kQuadraticAttributeLimit = 32;
+
+std::string Quote(const char* text) { return "'" + std::string(text) + "'"; }
+// Quotes a name or format argument; a NUL in it shows as "\0", since messages are C strings.
+std::string Quote(xml::text_ref text) {
+  std::string quoted = "'";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.data()[i] == '\0') {
+      quoted += "\\0";
+    } else {
+      quoted += text.data()[i];
+    }
+  }
+  return quoted + "'";
+}
+
+// The ASCII part of the XML Name production; bytes of multi-byte UTF-8 sequences (>= 0x80)
+// are all allowed.
+bool IsNameStartByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+bool IsNameByte(unsigned char c) {
+  return IsNameStartByte(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool IsXmlName(xml::text_ref name) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(name.data());
+  if (name.size() == 0 || !IsNameStartByte(p[0])) return false;
+  for (std::size_t i = 1; i < name.size(); ++i) {
+    if (!IsNameByte(p[i])) return false;
+  }
+  return true;
+}
+
+// Whether the NUL-terminated text equals name (which may hold a NUL and then never matches).
+bool NameEquals(const char* text, xml::text_ref name) {
+  const char* n = name.data();
+  const std::size_t size = name.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    if (text[i] == '\0' || text[i] != n[i]) return false;
+  }
+  return text[size] == '\0';
+}
+
+// A name that holds a NUL names nothing; pugixml would match the part before the NUL.
+// Names are short: a loop is cheaper here than a call to memchr.
+bool HoldsNul(xml::text_ref name) {
+  const char* const data = name.data();
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (data[i] == '\0') return true;
+  }
+  return false;
+}
+
+pugi::xml_attribute FindAttribute(pugi::xml_node node, xml::text_ref name) {
+  return HoldsNul(name) ? pugi::xml_attribute() : node.attribute(name.data());
+}
+
+// Only elements carry names in our documents (declarations, processing instructions and
+// comments are not kept when parsing, nor created), so pugixml's lookup by name finds elements.
+pugi::xml_node FindChild(pugi::xml_node node, xml::text_ref name) {
+  return HoldsNul(name) ? pugi::xml_node() : node.child(name.data());
+}
+
+pugi::xml_node RootElement(const pugi::xml_document& doc) {
+  for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element) return c;
+  }
+  return pugi::xml_node();
+}
+
+const char* GetRequired(pugi::xml_node node, xml::text_ref name) {
+  const pugi::xml_attribute a = FindAttribute(node, name);
+  if (!a) {
+    throw CXmlException("element " + Quote(node.name()) + " has no attribute " + Quote(name));
+  }
+  return a.value();
+}
+
+[[noreturn]] void ThrowBadValue(pugi::xml_node node, xml::text_ref name, const char* text,
+                                const char* what) {
+  throw CXmlException("attribute " + Quote(name) + " of element " + Quote(node.name()) + ": " +
+                      Quote(text) + " is not " + what);
+}
+
+// Sets the attribute to size bytes of value, in place when it exists, else appended.
+void SetRaw(pugi::xml_node node, xml::text_ref name, const char* value, std::size_t size) {
+  pugi::xml_attribute a = FindAttribute(node, name);
+  if (!a) {
+    if (!IsXmlName(name)) {
+      throw CXmlException("attribute name " + Quote(name) + " of element " + Quote(node.name()) +
+                          " is not an XML name");
+    }
+    a = node.append_attribute(name.data());
+    if (!a) throw std::bad_alloc();
+  }
+  if (!a.set_value(value, size)) throw std::bad_alloc();
+}
+
+void CheckFormat(xml::text_ref format) {
+  if (format.data() != CXmlNode::DefaultDateTimeFormat &&
+      (format.size() != sizeof(kDateTimeFormat) - 1 ||
+       std::memcmp(format.data(), kDateTimeFormat, format.size()) != 0)) {
+    throw CXmlException("unsupported date-time format " + Quote(format));
+  }
+}
+
+// Appends what pugixml writes to a string.
+class StringWriter : public pugi::xml_writer {
+ public:
+  explicit StringWriter(std::string& out) : out_(out) {}
+  void write(const void* data, std::size_t size) override {
+    out_.append(static_cast<const char*>(data), size);
+  }
+
+ private:
+  std::string& out_;
+};
+
+// ---- Checks of a parsed document -------------------------------------------------------
+
+[[noreturn]] void ThrowParseError(const std::string& text, const std::string& reason,
+                                  std::size_t offset) {
+  if (offset > text.size()) offset = text.size();
+  // Lines end at LF; the column counts bytes from the start of the line.
+  std::size_t line = 1;
+  std::size_t lineStart = 0;
+  const char* const data = text.data();
+  const char* p = data;
+  const char* const end = data + offset;
+  while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) !=
+         nullptr) {
+    ++p;
+    ++line;
+    lineStart = static_cast<std::size_t>(p - data);
+  }
+  throw CXmlParseException(reason, offset, line, offset - lineStart + 1);
+}
+
+// Offset into text of a pointer into the document's copy of it, found from a node whose
+// offset pugixml knows; npos when pugixml cannot tell.
+std::size_t OffsetOf(pugi::xml_node known, const char* knownPointer, const char* pointer) {
+  const std::ptrdiff_t base = known.offset_debug();
+  if (base < 0) return std::string::npos;
+  return static_cast<std::size_t>(base + (pointer - knownPointer));
+}
+
+std::size_t NodeOffset(pugi::xml_node node, std::size_t fallback) {
+  const std::ptrdiff_t offset = node.offset_debug();
+  return offset < 0 ? fallback : static_cast<std::size_t>(offset);
+}
+
+// pugixml silently ends a value at a character reference to U+0000 ("&#0;", "&#x00;", ...);
+// XML cannot carry that character, so such a document is refused. The scan looks for '#',
+// which is rare outside character references, and then at the bytes around it.
+void CheckNoNulReference(const std::string& text) {
+  const char* const data = text.data();
+  const char* const end = data + text.size();
+  for (const char* p = data;
+       (p = static_cast<const char*>(std::memchr(p, '#', static_cast<std::size_t>(end - p)))) !=
+       nullptr;
+       ++p) {
+    if (p == data || p[-1] != '&') continue;
+    const char* q = p + 1;
+    if (q != end && (*q == 'x' || *q == 'X')) ++q;
+    const char* const zeros = q;
+    while (q != end && *q == '0') ++q;
+    if (q != zeros && q != end && *q == ';') {
+      ThrowParseError(text, "character reference to U+0000, which XML cannot carry",
+                      static_cast<std::size_t>(p - 1 - data));
+    }
+  }
+}
+
+// Finds a repeated attribute name on one element. Up to kQuadraticAttributeLimit names are
+// compared pairwise in a stack array (the common case, no allocation); more are sorted in a
+// vector. The loops end at the empty name that pugixml gives for the attribute after the last
+// (a parsed attribute always has a name), which saves a call per attribute.
+class DuplicateAttributeFinder {
+ public:
+  // The second occurrence of a repeated name in document order, or null.
+  const char* Find(pugi::xml_node element) {
+    const char* names[kQuadraticAttributeLimit];
+    std::uint32_t prefixes[kQuadraticAttributeLimit];
+    std::uint64_t seen = 0;  // one bit per prefix hash: most names skip the inner loop
+    std::size_t count = 0;
+    for (pugi::xml_attribute a = element.first_attribute();; a = a.next_attribute()) {
+      const char* const name = a.name();
+      if (*name == '\0') break;
+      if (count == kQuadraticAttributeLimit) return FindSorted(element);
+      const std::uint32_t prefix = Prefix(name);
+      const std::uint64_t bit = std::uint64_t(1) << ((prefix * 0x9E3779B1u) >> 26);
+      if ((seen & bit) != 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+          if (prefixes[i] == prefix && std::strcmp(names[i], name) == 0) return name;
+        }
+      }
+      seen |= bit;
+      names[count] = name;
+      prefixes[count] = prefix;
+      ++count;
+    }
+    return nullptr;
+  }
+
+ private:
+  // The first four bytes of a name (fewer for shorter names): a cheap filter before
+  // strcmp, as the names of one element seldom share all of them.
+  static std::uint32_t Prefix(const char* name) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
+    std::uint32_t prefix = p[0];
+    if (p[0] != 0) {
+      prefix |= std::uint32_t(p[1]) << 8;
+      if (p[1] != 0) {
+        prefix |= std::uint32_t(p[2]) << 16;
+        if (p[2] != 0) prefix |= std::uint32_t(p[3]) << 24;
+      }
+    }
+    return prefix;
+  }
+
+  const char* FindSorted(pugi::xml_node element) {
+    scratch_.clear();
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+      scratch_.push_back(a.name());
+    }
+    std::sort(scratch_.begin(), scratch_.end(),
+              [](const char* x, const char* y) { return std::strcmp(x, y) < 0; });
+    for (std::size_t i = 1; i < scratch_.size(); ++i) {
+      if (std::strcmp(scratch_[i - 1], scratch_[i]) != 0) continue;
+      // Report the second occurrence in document order.
+      bool seen = false;
+      for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        if (std::strcmp(a.name(), scratch_[i]) != 0) continue;
+        if (seen) return a.name();
+        seen = true;
+      }
+    }
+    return nullptr;
+  }
+
+  std::vector<const char*> scratch_;  // allocated only for elements with many attributes
+};
+
+// Visits every node below the root; stops at the first element with a repeated attribute.
+class DuplicateAttributeWalker : public pugi::xml_tree_walker {
+ public:
+  DuplicateAttributeWalker() : duplicate_(nullptr) {}
+
+  // Checks one node (text nodes have no attributes); false when it has a duplicate.
+  bool Check(const pugi::xml_node& node) {
+    duplicate_ = finder_.Find(node);
+    if (duplicate_ == nullptr) return true;
+    element_ = node;
+    return false;
+  }
+  bool for_each(pugi::xml_node& node) override { return Check(node); }
+
+  const char* duplicate() const { return duplicate_; }
+  pugi::xml_node element() const { return element_; }
+
+ private:
+  DuplicateAttributeFinder finder_;
+  const char* duplicate_;
+  pugi::xml_node element_;
+};
+
+// One pass over the parsed tree: exactly one top-level element, nothing but whitespace
+// around it, no document type declaration, no duplicate attributes.
+void CheckTree(const std::string& text, const pugi::xml_document& doc) {
+  pugi::xml_node root;
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+    switch (n.type()) {
+      case pugi::node_element:
+        if (root) {
+          // offset_debug points at the name, one byte after the '<'.
+          ThrowParseError(text, "more than one root element", NodeOffset(n, 1) - 1);
+        }
+        root = n;
+        break;
+      case pugi::node_doctype: {
+        const std::size_t at = text.rfind("<!DOCTYPE", NodeOffset(n, 0));
+        ThrowParseError(text, "document type declarations are not supported",
+                        at == std::string::npos ? NodeOffset(n, 0) : at);
+      }
+      case pugi::node_pcdata:
+        ThrowParseError(text, "text outside the root element", NodeOffset(n, 0));
+      case pugi::node_cdata: {
+        const std::size_t at = text.rfind("<![CDATA[", NodeOffset(n, 0));
+        ThrowParseError(text, "CDATA section outside the root element",
+                        at == std::string::npos ? NodeOffset(n, 0) : at);
+      }
+      default:
+        break;
+    }
+  }
+  if (!root) ThrowParseError(text, "no root element", text.size());
+
+  DuplicateAttributeWalker walker;
+  if (walker.Check(root) && root.first_child()) root.traverse(walker);
+  if (walker.duplicate() != nullptr) {
+    const pugi::xml_node element = walker.element();
+    const std::size_t offset = OffsetOf(element, element.name(), walker.duplicate());
+    ThrowParseError(text,
+                    "duplicate attribute " + Quote(walker.duplicate()) + " on element " +
+                        Quote(element.name()),
+                    offset == std::string::npos ? NodeOffset(element, 0) : offset);
+  }
+}
+
+// Writes the decimal digits of value into the end of a buffer and returns where they start.
+char* FormatUint64(std::uint64_t value, char* end) {
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return p;
+}
+
+bool ParseUint64(const char* text, std::uint64_t& out) {
+  if (text[0] < '0' || text[0] > '9') return false;
+  if (text[0] == '0') {
+    if (text[1] != '\0') return false;  // no leading zeros
+    out = 0;
+    return true;
+  }
+  std::uint64_t value = 0;
+  const std::uint64_t max = ~std::uint64_t(0);
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    const unsigned digit = static_cast<unsigned>(*p - '0');
+    if (value > (max - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+// ---- Exceptions ---------------------------------------------------------------------------
+
+CXmlException::CXmlException(const std::string& message) : std::runtime_error(message) {}
+
+CXmlException::~CXmlException() {}
+
+namespace {
+
+std::string ToDecimal(std::size_t value) {
+  char buf[24];
+  char* const end = buf + sizeof(buf);
+  return std::string(FormatUint64(value, end), end);
+}
+
+}  // namespace
+
+CXmlParseException::CXmlParseException(const std::string& reason, std::size_t offset,
+                                       std::size_t line, std::size_t column)
+    : CXmlException("XML parse error: " + reason + " at line " + ToDecimal(line) + ", column " +
+                    ToDecimal(column)),
+      reason_(reason),
+      offset_(offset),
+      line_(line),
+      column_(column) {}
+
+CXmlParseException::~CXmlParseException() {}
+
+// ---- CXmlNode -----------------------------------------------------------------------------
+
+const char* const CXmlNode::DefaultDateTimeFormat = kDateTimeFormat;
+
+std::string CXmlNode::GetName() const { return access::Node(*this).name(); }
+
+CXmlNode CXmlNode::CreateChildNode(xml::text_ref name) {
+  pugi::xml_node node = access::Node(*this);
+  if (!IsXmlName(name)) throw CXmlException("element name " + Quote(name) + " is not an XML name");
+  const pugi::xml_node child = node.append_child(name.data());
+  if (!child) throw std::bad_alloc();
+  return access::MakeNode(doc_, child);
+}
+
+CXmlNode CXmlNode::GetFirstChildNode(xml::text_ref name) const {
+  const pugi::xml_node node = access::Node(*this);
+  const pugi::xml_node child = FindChild(node, name);
+  if (!child) {
+    throw CXmlException("element " + Quote(node.name()) + " has no child element " + Quote(name));
+  }
+  return access::MakeNode(doc_, child);
+}
+
+std::list<CXmlNode> CXmlNode::GetChildNodes(xml::text_ref name) const {
+  const pugi::xml_node node = access::Node(*this);
+  std::list<CXmlNode> result;
+  for (pugi::xml_node c = FindChild(node, name); c; c = c.next_sibling(name.data())) {
+    result.push_back(access::MakeNode(doc_, c));
+  }
+  return result;
+}
+
+bool CXmlNode::HasAttribute(xml::text_ref name) const {
+  return FindAttribute(access::Node(*this), name) ? true : false;
+}
+
+void CXmlNode::SetAttribute(xml::text_ref name, const std::string& value) {
+  const pugi::xml_node node = access::Node(*this);
+  if (std::memchr(value.data(), '\0', value.size()) != nullptr) {
+    throw CXmlException("attribute " + Quote(name) + " of element " + Quote(node.name()) +
+                        ": the value holds a NUL byte, which XML cannot carry");
+  }
+  SetRaw(node, name, value.data(), value.size());
+}
+
+std::string CXmlNode::GetAttribute(xml::text_ref name) const {
+  return GetRequired(access::Node(*this), name);
+}
+
+void CXmlNode::SetBoolAttribute(xml::text_ref name, bool value) {
+  SetRaw(access::Node(*this), name, value ? "true" : "false", value ? 4 : 5);
+}
+
+bool CXmlNode::GetBoolAttribute(xml::text_ref name) const {
+  const pugi::xml_node node = access::Node(*this);
+  const char* const text = GetRequired(node, name);
+  if (std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0) return true;
+  if (std::strcmp(text, "false") == 0 || std::strcmp(text, "0") == 0) return false;
+  ThrowBadValue(node, name, text, "a boolean");
+}
+
+void CXmlNode::SetGuidAttribute(xml::text_ref name, const guid::guid_t& value) {
+  char text[36];
+  value.Format(text);
+  SetRaw(access::Node(*this), name, text, sizeof(text));
+}
+
+guid::guid_t CXmlNode::GetGuidAttribute(xml::text_ref name) const {
+  const pugi::xml_node node = access::Node(*this);
+  const char* const text = GetRequired(node, name);
+  guid::guid_t value;
+  if (!guid::guid_t::TryParse(text, std::strlen(text), value)) {
+    ThrowBadValue(node, name, text, "a GUID");
+  }
+  return value;
+}
+
+void CXmlNode::SetUint64Attribute(xml::text_ref name, std::uint64_t value) {
+  char buf[24];
+  char* const end = buf + sizeof(buf);
+  const char* const digits = FormatUint64(value, end);
+  SetRaw(access::Node(*this), name, digits, static_cast<std::size_t>(end - digits));
+}
+
+std::uint64_t CXmlNode::GetUint64Attribute(xml::text_ref name) const {
+  const pugi::xml_node node = access::Node(*this);
+  const char* const text = GetRequired(node, name);
+  std::uint64_t value = 0;
+  if (!ParseUint64(text, value)) ThrowBadValue(node, name, text, "an unsigned 64-bit integer");
+  return value;
+}
+
+void CXmlNode::SetDateTimeAttribute(xml::text_ref name, const datetime::CDateTime& value,
+                                    xml::text_ref format) {
+  const pugi::xml_node node = access::Node(*this);
+  CheckFormat(format);
+  char text[27];
+  value.FormatIso8601(text);
+  SetRaw(node, name, text, sizeof(text));
+}
+
+datetime::CDateTime CXmlNode::GetDateTimeAttribute(xml::text_ref name, xml::text_ref format,
+                                                   bool /*asUtc*/) const {
+  const pugi::xml_node node = access::Node(*this);
+  CheckFormat(format);
+  const char* const text = GetRequired(node, name);
+  datetime::CDateTime value;
+  if (!datetime::CDateTime::TryParseIso8601(text, std::strlen(text), value)) {
+    ThrowBadValue(node, name, text, "a UTC date-time of the form YYYY-MM-DDTHH:MM:SS[.ffffff]Z");
+  }
+  return value;
+}
+
+// ---- CXmlDocument -------------------------------------------------------------------------
+
+CXmlDocument CXmlDocument::CreateNew() { return access::NewDocument(); }
+
+CXmlDocument CXmlDocument::Unserialize(const std::string& text) {
+  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+    ThrowParseError(text, "NUL byte in the text",
+                    static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+  }
+  CheckNoNulReference(text);
+  CXmlDocument result = access::NewDocument();
+  pugi::xml_document& doc = access::Doc(result)->doc;
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
+  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+  if (!parsed) {
+    ThrowParseError(text, parsed.description(), static_cast<std::size_t>(parsed.offset));
+  }
+  CheckTree(text, doc);
+  return result;
+}
+
+CXmlNode CXmlDocument::CreateRootNode(xml::text_ref name) {
+  pugi::xml_document& doc = access::Doc(*this)->doc;
+  const pugi::xml_node existing = RootElement(doc);
+  if (existing) {
+    throw CXmlException("document already has the root element " + Quote(existing.name()));
+  }
+  if (!IsXmlName(name)) throw CXmlException("element name " + Quote(name) + " is not an XML name");
+  const pugi::xml_node root = doc.append_child(name.data());
+  if (!root) throw std::bad_alloc();
+  return access::MakeNode(doc_, root);
+}
+
+CXmlNode CXmlDocument::GetRootNode(xml::text_ref name) const {
+  const pugi::xml_node root = RootElement(access::Doc(*this)->doc);
+  if (!root) throw CXmlException("document has no root element");
+  if (!NameEquals(root.name(), name)) {
+    throw CXmlException("root element is " + Quote(root.name()) + ", expected " + Quote(name));
+  }
+  return access::MakeNode(doc_, root);
+}
+
+CXmlNode CXmlDocument::GetRootNode() const {
+  const pugi::xml_node root = RootElement(access::Doc(*this)->doc);
+  if (!root) throw CXmlException("document has no root element");
+  return access::MakeNode(doc_, root);
+}
+
+std::string CXmlDocument::Serialize(bool formatted) const {
+  const pugi::xml_document& doc = access::Doc(*this)->doc;
+  // A document without a root would not read back.
+  if (!RootElement(doc)) throw CXmlException("document has no root element");
+  std::string out;
+  out.reserve(1024);
+  StringWriter writer(out);
+  doc.save(writer, "\t", formatted ? pugi::format_indent : pugi::format_raw, pugi::encoding_utf8);
+  return out;
+}
+
+}  // namespace xmlpp

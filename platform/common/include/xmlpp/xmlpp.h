@@ -117,8 +117,10 @@ class COMMONLIB_API CXmlDocument : public xml::xml_holder_t {
   static CXmlDocument CreateNew();
   // Parses text. Throws CXmlParseException (reason, line and column) for empty text, text
   // that is not well-formed, more than one top-level element, text outside the root element,
-  // duplicate attributes and any document type declaration. Nothing external is loaded and
-  // only the predefined entities and character references are expanded.
+  // duplicate attributes and any document type declaration, and for a NUL byte or a
+  // character reference to U+0000, which no value can carry. Nothing external is loaded and
+  // only the predefined entities and character references are expanded. Bytes are taken as
+  // they are (UTF-8, a leading BOM skipped; no other encoding is converted).
   static CXmlDocument Unserialize(const std::string& text);
 
   // Creates the root element; throws when the document has one or the name is not an XML

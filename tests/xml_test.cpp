@@ -1,0 +1,522 @@
+// The XML component: typed attributes, byte-exact values, parse failures, handle lifetime.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "xmlpp/xmlpp.h"
+
+namespace {
+
+using xmlpp::CXmlDocument;
+using xmlpp::CXmlException;
+using xmlpp::CXmlNode;
+using xmlpp::CXmlParseException;
+
+// The message of the E that f throws; another exception type fails the test.
+template <typename E, typename F>
+std::string ThrownMessage(F f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.what();
+  }
+  return "<nothing thrown>";
+}
+
+// A document whose root element "E" holds v="text".
+CXmlDocument DocWithValue(const std::string& text) {
+  return CXmlDocument::Unserialize("<E v=\"" + text + "\"/>");
+}
+
+std::string BadValueMessage(const std::string& text, const char* what) {
+  return "attribute 'v' of element 'E': '" + text + "' is not " + what;
+}
+
+// ---- Typed attributes --------------------------------------------------------------------
+
+TEST(XmlTypedAttributes, WriteForms) {
+  CXmlDocument doc = CXmlDocument::CreateNew();
+  CXmlNode root = doc.CreateRootNode("E");
+  root.SetBoolAttribute("t", true);
+  root.SetBoolAttribute("f", false);
+  root.SetUint64Attribute("zero", 0);
+  root.SetUint64Attribute("max", UINT64_MAX);
+  const std::uint8_t bytes[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                                  0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
+  root.SetGuidAttribute("g", guid::guid_t(bytes));
+  root.SetDateTimeAttribute("d", datetime::CDateTime::FromParts(2024, 2, 29, 1, 2, 3, 40),
+                            CXmlNode::DefaultDateTimeFormat);
+  EXPECT_EQ(doc.Serialize(false),
+            "<?xml version=\"1.0\"?><E t=\"true\" f=\"false\" zero=\"0\" "
+            "max=\"18446744073709551615\" g=\"01234567-89ab-cdef-fedc-ba9876543210\" "
+            "d=\"2024-02-29T01:02:03.000040Z\"/>");
+}
+
+TEST(XmlTypedAttributes, BoolReads) {
+  const struct {
+    const char* text;
+    bool value;
+  } good[] = {{"true", true}, {"false", false}, {"1", true}, {"0", false}};
+  for (const auto& row : good) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(DocWithValue(row.text).GetRootNode().GetBoolAttribute("v"), row.value);
+  }
+  const char* const bad[] = {"", "TRUE", "True", "yes", " 1", "1 ", "01", "2", "-1", "truex"};
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    const CXmlNode node = DocWithValue(text).GetRootNode();
+    EXPECT_EQ(ThrownMessage<CXmlException>([&] { node.GetBoolAttribute("v"); }),
+              BadValueMessage(text, "a boolean"));
+  }
+}
+
+TEST(XmlTypedAttributes, Uint64Reads) {
+  const struct {
+    const char* text;
+    std::uint64_t value;
+  } good[] = {{"0", 0}, {"1", 1}, {"42", 42}, {"18446744073709551615", UINT64_MAX}};
+  for (const auto& row : good) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(DocWithValue(row.text).GetRootNode().GetUint64Attribute("v"), row.value);
+  }
+  const char* const bad[] = {"",     " 1",   "+1",   "1 ",  "-1",  "-0",
+                             "007",  "00",   "1x",   "0x10", "1.0", "1e3",
+                             "18446744073709551616", "99999999999999999999", "184467440737095516150"};
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    const CXmlNode node = DocWithValue(text).GetRootNode();
+    EXPECT_EQ(ThrownMessage<CXmlException>([&] { node.GetUint64Attribute("v"); }),
+              BadValueMessage(text, "an unsigned 64-bit integer"));
+  }
+}
+
+TEST(XmlTypedAttributes, GuidReads) {
+  const std::uint8_t bytes[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                                  0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
+  const guid::guid_t expected(bytes);
+  const char* const good[] = {"01234567-89ab-cdef-fedc-ba9876543210",
+                              "01234567-89AB-CDEF-FEDC-BA9876543210",
+                              "{01234567-89AB-CDEF-FEDC-BA9876543210}",
+                              "{01234567-89ab-cdef-fedc-ba9876543210}",
+                              "01234567-89Ab-cDeF-fedc-BA9876543210"};
+  for (const char* text : good) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(DocWithValue(text).GetRootNode().GetGuidAttribute("v"), expected);
+  }
+  EXPECT_EQ(DocWithValue(expected.ToAStr()).GetRootNode().GetGuidAttribute("v"), expected);
+  const char* const bad[] = {"",
+                             "01234567-89ab-cdef-fedc-ba987654321",
+                             "01234567-89ab-cdef-fedc-ba98765432100",
+                             "01234567-89ab-cdef-fedc-ba987654321g",
+                             "0123456789ab-cdef-fedc-ba9876543210-",
+                             "01234567_89ab_cdef_fedc_ba9876543210",
+                             "{01234567-89ab-cdef-fedc-ba9876543210",
+                             "01234567-89ab-cdef-fedc-ba9876543210}",
+                             "(01234567-89ab-cdef-fedc-ba9876543210)",
+                             " 01234567-89ab-cdef-fedc-ba987654321",
+                             "0123456789abcdeffedcba9876543210"};
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    const CXmlNode node = DocWithValue(text).GetRootNode();
+    EXPECT_EQ(ThrownMessage<CXmlException>([&] { node.GetGuidAttribute("v"); }),
+              BadValueMessage(text, "a GUID"));
+  }
+}
+
+TEST(XmlTypedAttributes, DateTimeReads) {
+  const struct {
+    const char* text;
+    const char* written;  // what the setter writes for the value read
+  } good[] = {
+      {"2024-02-29T12:34:56.123456Z", "2024-02-29T12:34:56.123456Z"},
+      {"2000-02-29T00:00:00Z", "2000-02-29T00:00:00.000000Z"},
+      {"2023-12-31T23:59:59.5Z", "2023-12-31T23:59:59.500000Z"},
+      {"1969-07-20T20:17:40.000001Z", "1969-07-20T20:17:40.000001Z"},
+      {"0001-01-01T00:00:00Z", "0001-01-01T00:00:00.000000Z"},
+      {"9999-12-31T23:59:59.999999Z", "9999-12-31T23:59:59.999999Z"},
+  };
+  for (const auto& row : good) {
+    SCOPED_TRACE(row.text);
+    const datetime::CDateTime value = DocWithValue(row.text).GetRootNode().GetDateTimeAttribute(
+        "v", CXmlNode::DefaultDateTimeFormat, true);
+    EXPECT_EQ(value.ToIso8601(), row.written);
+    // The flag does not change the value: the text is UTC.
+    EXPECT_EQ(DocWithValue(row.text).GetRootNode().GetDateTimeAttribute(
+                  "v", CXmlNode::DefaultDateTimeFormat, false),
+              value);
+  }
+  const char* const bad[] = {
+      "",
+      "2023-02-29T00:00:00Z",         // not a leap year
+      "1900-02-29T00:00:00Z",         // not a leap year either
+      "2024-04-31T00:00:00Z",         // April has 30 days
+      "2024-01-01T00:00:00",          // no Z
+      "2024-01-01T00:00:00.000000",   // no Z
+      "2024-01-01T00:00:00.1234567Z", // 7 fraction digits
+      "2024-01-01T00:00:00.Z",        // empty fraction
+      "2024-01-01T00:00:00z",
+      "2024-01-01t00:00:00Z",
+      "2024-01-01 00:00:00Z",
+      "2024-01-01T00:00:00+00:00",
+      "2024-13-01T00:00:00Z",
+      "2024-00-01T00:00:00Z",
+      "2024-01-00T00:00:00Z",
+      "2024-01-01T24:00:00Z",
+      "2024-01-01T00:60:00Z",
+      "2024-01-01T00:00:60Z",
+      "0000-01-01T00:00:00Z",
+      "10000-01-01T00:00:00Z",
+      "2024-1-01T00:00:00Z",
+      " 2024-01-01T00:00:00Z",
+      "2024-01-01T00:00:00Z ",
+      "2024-01-01T00:00:00.-1Z",
+  };
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    const CXmlNode node = DocWithValue(text).GetRootNode();
+    EXPECT_EQ(ThrownMessage<CXmlException>(
+                  [&] { node.GetDateTimeAttribute("v", CXmlNode::DefaultDateTimeFormat, true); }),
+              BadValueMessage(text, "a UTC date-time of the form YYYY-MM-DDTHH:MM:SS[.ffffff]Z"));
+  }
+}
+
+TEST(XmlTypedAttributes, OtherDateTimeFormatsAreRefused) {
+  CXmlDocument doc = CXmlDocument::CreateNew();
+  CXmlNode root = doc.CreateRootNode("E");
+  // The same text in another buffer is the same format.
+  const std::string copy = CXmlNode::DefaultDateTimeFormat;
+  root.SetDateTimeAttribute("d", datetime::CDateTime(), copy);
+  EXPECT_EQ(root.GetDateTimeAttribute("d", copy, true), datetime::CDateTime());
+  EXPECT_EQ(ThrownMessage<CXmlException>(
+                [&] { root.SetDateTimeAttribute("x", datetime::CDateTime(), "%Y-%m-%d"); }),
+            "unsupported date-time format '%Y-%m-%d'");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.GetDateTimeAttribute("d", "", true); }),
+            "unsupported date-time format ''");
+  EXPECT_FALSE(root.HasAttribute("x"));
+}
+
+// ---- Byte-exact values -------------------------------------------------------------------
+
+TEST(XmlValues, RoundTripByteForByte) {
+  std::string allBytes;
+  for (int c = 1; c < 256; ++c) allBytes.push_back(static_cast<char>(c));
+  std::string controls;
+  for (int c = 1; c < 0x20; ++c) controls.push_back(static_cast<char>(c));
+  const std::string values[] = {
+      "",
+      "  leading and trailing blanks  ",
+      "\t",
+      "\r\n",
+      "\r",
+      "line one\nline two\r\nline three\rend",
+      controls,
+      "\x7f",
+      "<&>\"'",
+      "&amp; &lt; &#10; &#x41; ]]> <!-- -->",
+      "C:\\Program Files\\backup agent\\",
+      "gr\xc3\xbc\xc3\x9f\x65 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x92\xbe",  // UTF-8
+      "\xff\xfe\xc3 \x80\xbf \xed\xa0\x80 \xf8\x88\x80\x80\x80",           // not UTF-8
+      "\xef\xbb\xbf",                                                      // a BOM as a value
+      allBytes,
+  };
+  for (const std::string& value : values) {
+    SCOPED_TRACE(testing::PrintToString(value));
+    for (const bool formatted : {false, true}) {
+      CXmlDocument doc = CXmlDocument::CreateNew();
+      CXmlNode root = doc.CreateRootNode("E");
+      root.SetAttribute("before", "x");
+      root.CreateChildNode("C").SetAttribute("v", value);
+      root.SetAttribute("v", value);
+      const std::string text = doc.Serialize(formatted);
+      const CXmlDocument back = CXmlDocument::Unserialize(text);
+      EXPECT_EQ(back.GetRootNode("E").GetAttribute("v"), value);
+      EXPECT_EQ(back.GetRootNode("E").GetFirstChildNode("C").GetAttribute("v"), value);
+      EXPECT_EQ(back.Serialize(formatted), text);
+    }
+  }
+}
+
+TEST(XmlValues, NulIsRefusedNamingTheAttribute) {
+  CXmlDocument doc = CXmlDocument::CreateNew();
+  CXmlNode v1 = doc.CreateRootNode("EventConfig").CreateChildNode("V1");
+  v1.SetAttribute("path", "old");
+  EXPECT_EQ(ThrownMessage<CXmlException>(
+                [&] { v1.SetAttribute("path", std::string("/tmp\0/x", 7)); }),
+            "attribute 'path' of element 'V1': the value holds a NUL byte, which XML cannot "
+            "carry");
+  EXPECT_EQ(v1.GetAttribute("path"), "old");
+}
+
+// ---- Parsing -----------------------------------------------------------------------------
+
+TEST(XmlParse, FailuresNameReasonAndPlace) {
+  const struct {
+    std::string text;
+    const char* message;
+  } rows[] = {
+      {"", "XML parse error: no root element at line 1, column 1"},
+      {" \n\t ", "XML parse error: no root element at line 2, column 3"},
+      {"<!-- only a comment -->", "XML parse error: no root element at line 1, column 24"},
+      {"not xml", "XML parse error: text outside the root element at line 1, column 1"},
+      {"<a", "XML parse error: Error parsing start element tag at line 1, column 2"},
+      {"<a>", "XML parse error: Start-end tags mismatch at line 1, column 3"},
+      {"<a></b>", "XML parse error: Start-end tags mismatch at line 1, column 6"},
+      {"<a x=1/>", "XML parse error: Error parsing element attribute at line 1, column 6"},
+      {"<a/><b/>", "XML parse error: more than one root element at line 1, column 5"},
+      {"<a/>x", "XML parse error: text outside the root element at line 1, column 5"},
+      {"x<a/>", "XML parse error: text outside the root element at line 1, column 1"},
+      {"<a/><![CDATA[x]]>",
+       "XML parse error: CDATA section outside the root element at line 1, column 5"},
+      {"<a x='1' x='2'/>",
+       "XML parse error: duplicate attribute 'x' on element 'a' at line 1, column 10"},
+      {"<a>\n  <b y=\"1\" x=\"1\" y=\"2\"/>\n</a>",
+       "XML parse error: duplicate attribute 'y' on element 'b' at line 2, column 18"},
+      {"<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY e \"x\">]>\n<a v=\"&e;\"/>",
+       "XML parse error: document type declarations are not supported at line 2, column 1"},
+      {"<a/><!DOCTYPE a>",
+       "XML parse error: document type declarations are not supported at line 1, column 5"},
+      {"<a v=\"x&#0;y\"/>",
+       "XML parse error: character reference to U+0000, which XML cannot carry at line 1, "
+       "column 8"},
+      {"<a v=\"&#x0000;\"/>",
+       "XML parse error: character reference to U+0000, which XML cannot carry at line 1, "
+       "column 7"},
+      {std::string("<a/>\0", 5), "XML parse error: NUL byte in the text at line 1, column 5"},
+      {std::string("<a v=\"\0\"/>", 10), "XML parse error: NUL byte in the text at line 1, column 7"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.text));
+    EXPECT_EQ(ThrownMessage<CXmlParseException>([&] { CXmlDocument::Unserialize(row.text); }),
+              row.message);
+  }
+}
+
+TEST(XmlParse, ExceptionCarriesReasonOffsetLineColumn) {
+  try {
+    CXmlDocument::Unserialize("<a>\n<b/>\n<c q=\"1\" q=\"2\"/></a>");
+    FAIL() << "nothing thrown";
+  } catch (const CXmlParseException& e) {
+    EXPECT_EQ(e.reason(), "duplicate attribute 'q' on element 'c'");
+    EXPECT_EQ(e.offset(), 18u);
+    EXPECT_EQ(e.line(), 3u);
+    EXPECT_EQ(e.column(), 10u);
+    const CXmlException& base = e;  // callers may catch the base type
+    EXPECT_STREQ(base.what(), "XML parse error: duplicate attribute 'q' on element 'c' at line 3, "
+                              "column 10");
+  }
+}
+
+TEST(XmlParse, DuplicatesFoundOnElementsWithManyAttributes) {
+  std::string attributes;
+  for (int i = 0; i < 40; ++i) attributes += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  const std::string good = "<r><e" + attributes + "/></r>";
+  EXPECT_EQ(CXmlDocument::Unserialize(good).GetRootNode().GetFirstChildNode("e").GetAttribute("a39"),
+            "39");
+  const std::string bad = "<r><e" + attributes + " a17=\"again\"/></r>";
+  EXPECT_EQ(ThrownMessage<CXmlParseException>([&] { CXmlDocument::Unserialize(bad); }),
+            "XML parse error: duplicate attribute 'a17' on element 'e' at line 1, column " +
+                std::to_string(bad.find(" a17=\"again\"") + 2));
+}
+
+TEST(XmlParse, AcceptedDocuments) {
+  const struct {
+    std::string text;
+    const char* value;
+  } rows[] = {
+      {"<E v=\"1\"/>", "1"},
+      {"\xef\xbb\xbf<E v=\"bom\"/>", "bom"},
+      {"\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<E v='q'/>\r\n", "q"},
+      {"<?xml version=\"1.0\"?>\n<!-- c -->\n<E v=\"&lt;&#x9;&#65;\"><?pi x?><!-- c --><X/>t</E>\n",
+       "<\tA"},
+      {"<E v=\"\xc3\xa9\xff\"/>", "\xc3\xa9\xff"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.text));
+    EXPECT_EQ(CXmlDocument::Unserialize(row.text).GetRootNode("E").GetAttribute("v"), row.value);
+  }
+}
+
+// ---- Elements and names ------------------------------------------------------------------
+
+TEST(XmlElements, RootChecks) {
+  CXmlDocument doc = CXmlDocument::CreateNew();
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { doc.GetRootNode(); }),
+            "document has no root element");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { doc.GetRootNode("EventConfig"); }),
+            "document has no root element");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { doc.Serialize(false); }),
+            "document has no root element");
+  doc.CreateRootNode("Other");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { doc.CreateRootNode("EventConfig"); }),
+            "document already has the root element 'Other'");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { doc.GetRootNode("EventConfig"); }),
+            "root element is 'Other', expected 'EventConfig'");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { doc.GetRootNode(std::string("Other\0x", 7)); }),
+            "root element is 'Other', expected 'Other\\0x'");
+  EXPECT_EQ(doc.GetRootNode().GetName(), "Other");
+  EXPECT_EQ(CXmlDocument::Unserialize(doc.Serialize(false)).GetRootNode("Other").GetName(),
+            "Other");
+}
+
+TEST(XmlElements, NamesMustBeXmlNames) {
+  const char* const good[] = {"a", "A1", "_x", "ns:e", "a-b.c_d", "\xc3\xa9l\xc3\xa9ment"};
+  for (const char* name : good) {
+    SCOPED_TRACE(name);
+    CXmlDocument doc = CXmlDocument::CreateNew();
+    CXmlNode root = doc.CreateRootNode(name);
+    root.CreateChildNode(name).SetAttribute(name, "1");
+    const CXmlDocument back = CXmlDocument::Unserialize(doc.Serialize(false));
+    EXPECT_EQ(back.GetRootNode(name).GetFirstChildNode(name).GetAttribute(name), "1");
+  }
+  const std::string bad[] = {"",   "1a",  "-a",  ".a",  "a b", "a\tb", "a<b", "a>b", "a&b",
+                             "a\"", "a'", "a=b", "a/b", "a?",  "a!",  "a;",  std::string("a\0b", 3)};
+  for (const std::string& name : bad) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    const std::string shown = name.size() == 3 && name[1] == '\0' ? "a\\0b" : name;
+    CXmlDocument doc = CXmlDocument::CreateNew();
+    EXPECT_EQ(ThrownMessage<CXmlException>([&] { doc.CreateRootNode(name); }),
+              "element name '" + shown + "' is not an XML name");
+    CXmlNode root = doc.CreateRootNode("E");
+    EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.CreateChildNode(name); }),
+              "element name '" + shown + "' is not an XML name");
+    const std::string attributeMessage =
+        "attribute name '" + shown + "' of element 'E' is not an XML name";
+    EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.SetAttribute(name, "v"); }),
+              attributeMessage);
+    EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.SetBoolAttribute(name, true); }),
+              attributeMessage);
+    EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.SetUint64Attribute(name, 1); }),
+              attributeMessage);
+    EXPECT_EQ(doc.Serialize(false), "<?xml version=\"1.0\"?><E/>");
+  }
+}
+
+TEST(XmlElements, MissingChildAndAttributeAreNamed) {
+  CXmlDocument doc = CXmlDocument::Unserialize(
+      "<JobConfiguration><V1 isSupported=\"true\"/>text<Filter/></JobConfiguration>");
+  const CXmlNode root = doc.GetRootNode("JobConfiguration");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.GetFirstChildNode("Filters"); }),
+            "element 'JobConfiguration' has no child element 'Filters'");
+  const CXmlNode v1 = root.GetFirstChildNode("V1");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { v1.GetAttribute("path"); }),
+            "element 'V1' has no attribute 'path'");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { v1.GetBoolAttribute("IsSupported"); }),
+            "element 'V1' has no attribute 'IsSupported'");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { v1.GetUint64Attribute("n"); }),
+            "element 'V1' has no attribute 'n'");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { v1.GetGuidAttribute("id"); }),
+            "element 'V1' has no attribute 'id'");
+  EXPECT_EQ(ThrownMessage<CXmlException>(
+                [&] { v1.GetDateTimeAttribute("at", CXmlNode::DefaultDateTimeFormat, true); }),
+            "element 'V1' has no attribute 'at'");
+  // A name with a NUL never matches the attribute named by its first part.
+  EXPECT_FALSE(v1.HasAttribute(std::string("isSupported\0x", 13)));
+  EXPECT_TRUE(v1.HasAttribute("isSupported"));
+}
+
+TEST(XmlElements, ChildNodesInDocumentOrder) {
+  const CXmlDocument doc = CXmlDocument::Unserialize(
+      "<R><F n=\"1\"/><G/>text<F n=\"2\"><F n=\"nested\"/></F><!-- c --><F n=\"3\"/></R>");
+  const CXmlNode root = doc.GetRootNode("R");
+  const std::list<CXmlNode> filters = root.GetChildNodes("F");
+  std::vector<std::string> seen;
+  for (const CXmlNode& f : filters) seen.push_back(f.GetAttribute("n"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_TRUE(root.GetChildNodes("Filter").empty());
+  EXPECT_EQ(root.GetFirstChildNode("F").GetAttribute("n"), "1");
+}
+
+TEST(XmlElements, SettersReplaceInPlaceAndKeepOrder) {
+  CXmlDocument doc = CXmlDocument::CreateNew();
+  CXmlNode root = doc.CreateRootNode("E");
+  root.SetAttribute("a", "1");
+  root.SetAttribute("b", "2");
+  root.SetUint64Attribute("c", 3);
+  root.SetAttribute("a", "one");
+  root.SetUint64Attribute("b", 22);
+  root.SetBoolAttribute("c", false);
+  CXmlNode child = root.CreateChildNode("C");
+  root.CreateChildNode("D").CreateChildNode("F");
+  child.SetAttribute("x", "");
+  EXPECT_EQ(doc.Serialize(false),
+            "<?xml version=\"1.0\"?><E a=\"one\" b=\"22\" c=\"false\"><C x=\"\"/><D><F/></D></E>");
+  EXPECT_EQ(doc.Serialize(true),
+            "<?xml version=\"1.0\"?>\n<E a=\"one\" b=\"22\" c=\"false\">\n\t<C x=\"\" />\n"
+            "\t<D>\n\t\t<F />\n\t</D>\n</E>\n");
+}
+
+// ---- Handles -----------------------------------------------------------------------------
+
+TEST(XmlHandles, NodesKeepTheirDocumentAlive) {
+  CXmlNode child = [] {
+    CXmlDocument doc = CXmlDocument::CreateNew();
+    CXmlNode root = doc.CreateRootNode("R");
+    return root.CreateChildNode("C");
+  }();
+  child.SetAttribute("a", "1");
+  EXPECT_EQ(child.CreateChildNode("D").GetName(), "D");
+  EXPECT_EQ(child.GetAttribute("a"), "1");
+
+  const CXmlNode parsed = CXmlDocument::Unserialize("<R><C v=\"x\"/></R>").GetRootNode("R");
+  const std::list<CXmlNode> children = parsed.GetChildNodes("C");
+  EXPECT_EQ(children.front().GetAttribute("v"), "x");
+}
+
+TEST(XmlHandles, CopiesMovesAndAssignments) {
+  CXmlDocument doc = CXmlDocument::CreateNew();
+  CXmlNode root = doc.CreateRootNode("R");
+  CXmlNode copy = root;
+  copy.SetAttribute("a", "1");
+  EXPECT_EQ(root.GetAttribute("a"), "1");
+
+  CXmlNode& self = copy;
+  copy = self;  // self-assignment keeps the document
+  EXPECT_EQ(copy.GetAttribute("a"), "1");
+
+  CXmlDocument other = CXmlDocument::Unserialize("<O/>");
+  CXmlNode otherRoot = other.GetRootNode();
+  otherRoot = root;  // drops the last node of the other document but one handle
+  other = doc;       // drops the other document
+  EXPECT_EQ(other.GetRootNode("R").GetAttribute("a"), "1");
+  EXPECT_EQ(otherRoot.GetAttribute("a"), "1");
+
+  CXmlNode moved = std::move(copy);
+  EXPECT_EQ(moved.GetAttribute("a"), "1");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { copy.GetAttribute("a"); }),  // NOLINT
+            "use of a moved-from XML handle");
+  CXmlDocument movedDoc = std::move(doc);
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { doc.Serialize(false); }),  // NOLINT
+            "use of a moved-from XML handle");
+  copy = moved;  // a moved-from handle can be assigned again
+  EXPECT_EQ(copy.GetAttribute("a"), "1");
+  moved = movedDoc.GetRootNode();
+  EXPECT_EQ(moved.GetName(), "R");
+}
+
+TEST(XmlHandles, ThreadsShareHandlesOfOneDocumentAndConvertTheirOwn) {
+  const CXmlDocument shared = CXmlDocument::Unserialize("<R><C v=\"shared\"/></R>");
+  const CXmlNode sharedRoot = shared.GetRootNode("R");
+  std::vector<std::string> results(4);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < results.size(); ++t) {
+    threads.emplace_back([&sharedRoot, &results, t] {
+      std::string result;
+      for (int i = 0; i < 200; ++i) {
+        const CXmlNode copy = sharedRoot;  // reference counting from many threads
+        const std::string value = copy.GetFirstChildNode("C").GetAttribute("v");
+        CXmlDocument own = CXmlDocument::CreateNew();
+        own.CreateRootNode("T").SetUint64Attribute("i", static_cast<std::uint64_t>(i));
+        result = value + CXmlDocument::Unserialize(own.Serialize(false)).GetRootNode().GetAttribute("i");
+      }
+      results[t] = result;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& result : results) EXPECT_EQ(result, "shared199");
+}
+
+}  // namespace
