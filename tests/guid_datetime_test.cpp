@@ -122,11 +122,12 @@ TEST(DateTime, CalendarIsContinuous) {
         ASSERT_EQ(t.ToUnixMicroseconds() - previous, day) << year << "-" << month << "-" << d;
         char text[27];
         t.FormatIso8601(text);
-        const int parsedYear = (text[0] - '0') * 1000 + (text[1] - '0') * 100 +
-                               (text[2] - '0') * 10 + (text[3] - '0');
+        const int parsedYear =
+            (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
         const int parsedMonth = (text[5] - '0') * 10 + (text[6] - '0');
         const int parsedDay = (text[8] - '0') * 10 + (text[9] - '0');
-        ASSERT_EQ(parsedYear * 10000 + parsedMonth * 100 + parsedDay, year * 10000 + month * 100 + d);
+        ASSERT_EQ(parsedYear * 10000 + parsedMonth * 100 + parsedDay,
+                  year * 10000 + month * 100 + d);
         previous = t.ToUnixMicroseconds();
       }
     }
@@ -157,8 +158,8 @@ TEST(DateTime, FromPartsNamesTheBadField) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.message);
     EXPECT_EQ(ThrownMessage<std::out_of_range>([&] {
-                CDateTime::FromParts(row.year, row.month, row.day, row.hour, row.minute,
-                                     row.second, row.micro);
+                CDateTime::FromParts(row.year, row.month, row.day, row.hour, row.minute, row.second,
+                                     row.micro);
               }),
               row.message);
   }
@@ -174,8 +175,7 @@ TEST(DateTime, MicrosecondRangeIsChecked) {
   EXPECT_EQ(ThrownMessage<std::out_of_range>([&] { CDateTime::FromUnixMicroseconds(max + 1); }),
             "CDateTime: 253402300800000000 microseconds since the epoch lie outside the years "
             "0001-9999");
-  EXPECT_EQ(ThrownMessage<std::out_of_range>(
-                [&] { CDateTime::FromUnixMicroseconds(INT64_MIN); }),
+  EXPECT_EQ(ThrownMessage<std::out_of_range>([&] { CDateTime::FromUnixMicroseconds(INT64_MIN); }),
             "CDateTime: -9223372036854775808 microseconds since the epoch lie outside the years "
             "0001-9999");
 }

@@ -83,9 +83,21 @@ TEST(XmlTypedAttributes, Uint64Reads) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(DocWithValue(row.text).GetRootNode().GetUint64Attribute("v"), row.value);
   }
-  const char* const bad[] = {"",     " 1",   "+1",   "1 ",  "-1",  "-0",
-                             "007",  "00",   "1x",   "0x10", "1.0", "1e3",
-                             "18446744073709551616", "99999999999999999999", "184467440737095516150"};
+  const char* const bad[] = {"",
+                             " 1",
+                             "+1",
+                             "1 ",
+                             "-1",
+                             "-0",
+                             "007",
+                             "00",
+                             "1x",
+                             "0x10",
+                             "1.0",
+                             "1e3",
+                             "18446744073709551616",
+                             "99999999999999999999",
+                             "184467440737095516150"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     const CXmlNode node = DocWithValue(text).GetRootNode();
@@ -98,11 +110,10 @@ TEST(XmlTypedAttributes, GuidReads) {
   const std::uint8_t bytes[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
                                   0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
   const guid::guid_t expected(bytes);
-  const char* const good[] = {"01234567-89ab-cdef-fedc-ba9876543210",
-                              "01234567-89AB-CDEF-FEDC-BA9876543210",
-                              "{01234567-89AB-CDEF-FEDC-BA9876543210}",
-                              "{01234567-89ab-cdef-fedc-ba9876543210}",
-                              "01234567-89Ab-cDeF-fedc-BA9876543210"};
+  const char* const good[] = {
+      "01234567-89ab-cdef-fedc-ba9876543210", "01234567-89AB-CDEF-FEDC-BA9876543210",
+      "{01234567-89AB-CDEF-FEDC-BA9876543210}", "{01234567-89ab-cdef-fedc-ba9876543210}",
+      "01234567-89Ab-cDeF-fedc-BA9876543210"};
   for (const char* text : good) {
     SCOPED_TRACE(text);
     EXPECT_EQ(DocWithValue(text).GetRootNode().GetGuidAttribute("v"), expected);
@@ -151,13 +162,13 @@ TEST(XmlTypedAttributes, DateTimeReads) {
   }
   const char* const bad[] = {
       "",
-      "2023-02-29T00:00:00Z",         // not a leap year
-      "1900-02-29T00:00:00Z",         // not a leap year either
-      "2024-04-31T00:00:00Z",         // April has 30 days
-      "2024-01-01T00:00:00",          // no Z
-      "2024-01-01T00:00:00.000000",   // no Z
-      "2024-01-01T00:00:00.1234567Z", // 7 fraction digits
-      "2024-01-01T00:00:00.Z",        // empty fraction
+      "2023-02-29T00:00:00Z",          // not a leap year
+      "1900-02-29T00:00:00Z",          // not a leap year either
+      "2024-04-31T00:00:00Z",          // April has 30 days
+      "2024-01-01T00:00:00",           // no Z
+      "2024-01-01T00:00:00.000000",    // no Z
+      "2024-01-01T00:00:00.1234567Z",  // 7 fraction digits
+      "2024-01-01T00:00:00.Z",         // empty fraction
       "2024-01-01T00:00:00z",
       "2024-01-01t00:00:00Z",
       "2024-01-01 00:00:00Z",
@@ -244,10 +255,10 @@ TEST(XmlValues, NulIsRefusedNamingTheAttribute) {
   CXmlDocument doc = CXmlDocument::CreateNew();
   CXmlNode v1 = doc.CreateRootNode("EventConfig").CreateChildNode("V1");
   v1.SetAttribute("path", "old");
-  EXPECT_EQ(ThrownMessage<CXmlException>(
-                [&] { v1.SetAttribute("path", std::string("/tmp\0/x", 7)); }),
-            "attribute 'path' of element 'V1': the value holds a NUL byte, which XML cannot "
-            "carry");
+  EXPECT_EQ(
+      ThrownMessage<CXmlException>([&] { v1.SetAttribute("path", std::string("/tmp\0/x", 7)); }),
+      "attribute 'path' of element 'V1': the value holds a NUL byte, which XML cannot "
+      "carry");
   EXPECT_EQ(v1.GetAttribute("path"), "old");
 }
 
@@ -286,7 +297,8 @@ TEST(XmlParse, FailuresNameReasonAndPlace) {
        "XML parse error: character reference to U+0000, which XML cannot carry at line 1, "
        "column 7"},
       {std::string("<a/>\0", 5), "XML parse error: NUL byte in the text at line 1, column 5"},
-      {std::string("<a v=\"\0\"/>", 10), "XML parse error: NUL byte in the text at line 1, column 7"},
+      {std::string("<a v=\"\0\"/>", 10),
+       "XML parse error: NUL byte in the text at line 1, column 7"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::PrintToString(row.text));
@@ -305,21 +317,41 @@ TEST(XmlParse, ExceptionCarriesReasonOffsetLineColumn) {
     EXPECT_EQ(e.line(), 3u);
     EXPECT_EQ(e.column(), 10u);
     const CXmlException& base = e;  // callers may catch the base type
-    EXPECT_STREQ(base.what(), "XML parse error: duplicate attribute 'q' on element 'c' at line 3, "
-                              "column 10");
+    EXPECT_STREQ(base.what(),
+                 "XML parse error: duplicate attribute 'q' on element 'c' at line 3, "
+                 "column 10");
   }
 }
 
 TEST(XmlParse, DuplicatesFoundOnElementsWithManyAttributes) {
   std::string attributes;
-  for (int i = 0; i < 40; ++i) attributes += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  for (int i = 0; i < 40; ++i)
+    attributes += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
   const std::string good = "<r><e" + attributes + "/></r>";
-  EXPECT_EQ(CXmlDocument::Unserialize(good).GetRootNode().GetFirstChildNode("e").GetAttribute("a39"),
-            "39");
+  EXPECT_EQ(
+      CXmlDocument::Unserialize(good).GetRootNode().GetFirstChildNode("e").GetAttribute("a39"),
+      "39");
   const std::string bad = "<r><e" + attributes + " a17=\"again\"/></r>";
   EXPECT_EQ(ThrownMessage<CXmlParseException>([&] { CXmlDocument::Unserialize(bad); }),
             "XML parse error: duplicate attribute 'a17' on element 'e' at line 1, column " +
                 std::to_string(bad.find(" a17=\"again\"") + 2));
+}
+
+// Parsing, checking, writing and freeing must not recurse per level of nesting.
+TEST(XmlParse, DeepNestingDoesNotExhaustTheStack) {
+  const int depth = 200000;
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<a>";
+  const std::string inner = "<b q=\"1\" q=\"2\"/>";
+  std::string closing;
+  for (int i = 0; i < depth; ++i) closing += "</a>";
+  EXPECT_EQ(
+      ThrownMessage<CXmlParseException>([&] { CXmlDocument::Unserialize(text + inner + closing); }),
+      "XML parse error: duplicate attribute 'q' on element 'b' at line 1, column " +
+          std::to_string(3 * depth + 10));
+  const CXmlDocument doc = CXmlDocument::Unserialize(text + closing);
+  EXPECT_EQ(doc.Serialize(false),
+            "<?xml version=\"1.0\"?>" + text.substr(3) + "<a/>" + closing.substr(4));
 }
 
 TEST(XmlParse, AcceptedDocuments) {
@@ -372,8 +404,23 @@ TEST(XmlElements, NamesMustBeXmlNames) {
     const CXmlDocument back = CXmlDocument::Unserialize(doc.Serialize(false));
     EXPECT_EQ(back.GetRootNode(name).GetFirstChildNode(name).GetAttribute(name), "1");
   }
-  const std::string bad[] = {"",   "1a",  "-a",  ".a",  "a b", "a\tb", "a<b", "a>b", "a&b",
-                             "a\"", "a'", "a=b", "a/b", "a?",  "a!",  "a;",  std::string("a\0b", 3)};
+  const std::string bad[] = {"",
+                             "1a",
+                             "-a",
+                             ".a",
+                             "a b",
+                             "a\tb",
+                             "a<b",
+                             "a>b",
+                             "a&b",
+                             "a\"",
+                             "a'",
+                             "a=b",
+                             "a/b",
+                             "a?",
+                             "a!",
+                             "a;",
+                             std::string("a\0b", 3)};
   for (const std::string& name : bad) {
     SCOPED_TRACE(testing::PrintToString(name));
     const std::string shown = name.size() == 3 && name[1] == '\0' ? "a\\0b" : name;
@@ -510,7 +557,8 @@ TEST(XmlHandles, ThreadsShareHandlesOfOneDocumentAndConvertTheirOwn) {
         const std::string value = copy.GetFirstChildNode("C").GetAttribute("v");
         CXmlDocument own = CXmlDocument::CreateNew();
         own.CreateRootNode("T").SetUint64Attribute("i", static_cast<std::uint64_t>(i));
-        result = value + CXmlDocument::Unserialize(own.Serialize(false)).GetRootNode().GetAttribute("i");
+        result =
+            value + CXmlDocument::Unserialize(own.Serialize(false)).GetRootNode().GetAttribute("i");
       }
       results[t] = result;
     });

@@ -24,8 +24,8 @@ int DaysInMonth(int year, int month) {
 constexpr std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
   const std::int64_t marchYear = month <= 2 ? year - 1 : year;
   const std::int64_t era = (marchYear >= 0 ? marchYear : marchYear - 399) / 400;
-  const std::int64_t yearOfEra = marchYear - era * 400;                  // [0, 399]
-  const std::int64_t marchMonth = month > 2 ? month - 3 : month + 9;     // [0, 11], 0 = March
+  const std::int64_t yearOfEra = marchYear - era * 400;                 // [0, 399]
+  const std::int64_t marchMonth = month > 2 ? month - 3 : month + 9;    // [0, 11], 0 = March
   const std::int64_t dayOfYear = (153 * marchMonth + 2) / 5 + day - 1;  // [0, 365]
   const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
   return era * 146097 + dayOfEra - 719468;
@@ -122,8 +122,8 @@ CDateTime CDateTime::FromParts(int year, int month, int day, int hour, int minut
   CheckField("minute", minute, 0, 59);
   CheckField("second", second, 0, 59);
   CheckField("microsecond", microsecond, 0, 999999);
-  const std::int64_t seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 +
-                               minute * 60 + second;
+  const std::int64_t seconds =
+      DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
   return CDateTime(seconds * kMicrosPerSecond + microsecond);
 }
 
@@ -140,8 +140,8 @@ CDateTime CDateTime::FromIso8601(const std::string& text) {
 bool CDateTime::TryParseIso8601(const char* text, std::size_t size, CDateTime& out) {
   // "YYYY-MM-DDTHH:MM:SSZ" is the shortest form, 6 fraction digits the longest.
   if (size < 20 || size > 27) return false;
-  if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-      text[16] != ':' || text[size - 1] != 'Z') {
+  if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':' ||
+      text[size - 1] != 'Z') {
     return false;
   }
   const int year = ReadDigits(text, 4);
@@ -170,8 +170,7 @@ bool CDateTime::TryParseIso8601(const char* text, std::size_t size, CDateTime& o
 CDateTime CDateTime::Now() {
   const std::chrono::system_clock::duration sinceEpoch =
       std::chrono::system_clock::now().time_since_epoch();
-  return CDateTime(
-      std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count());
+  return CDateTime(std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count());
 }
 
 std::string CDateTime::ToIso8601() const {

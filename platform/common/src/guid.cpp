@@ -47,8 +47,8 @@ std::mt19937_64& Engine() {
   const pid_t pid = getpid();
   if (!generator.seeded || generator.pid != pid) {
     std::random_device device;
-    std::seed_seq seeds{device(), device(), device(), device(), device(), device(), device(),
-                        device()};
+    std::seed_seq seeds{device(), device(), device(), device(),
+                        device(), device(), device(), device()};
     generator.engine.seed(seeds);
     generator.pid = pid;
     generator.seeded = true;

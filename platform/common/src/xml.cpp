@@ -4,12 +4,11 @@
 // so every byte but NUL passes through unchanged. pugixml writes attribute values with
 // &amp; &lt; &gt; &quot; and every byte below 0x20 (tab, CR and LF included) as a character
 // reference, which it reads back to the same byte.
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <pugixml.hpp>
 #include <vector>
 
 #include "xmlpp/xmlpp.h"
@@ -390,10 +389,10 @@ void CheckTree(const std::string& text, const pugi::xml_document& doc) {
   if (walker.duplicate() != nullptr) {
     const pugi::xml_node element = walker.element();
     const std::size_t offset = OffsetOf(element, element.name(), walker.duplicate());
-    ThrowParseError(text,
-                    "duplicate attribute " + Quote(walker.duplicate()) + " on element " +
-                        Quote(element.name()),
-                    offset == std::string::npos ? NodeOffset(element, 0) : offset);
+    ThrowParseError(
+        text,
+        "duplicate attribute " + Quote(walker.duplicate()) + " on element " + Quote(element.name()),
+        offset == std::string::npos ? NodeOffset(element, 0) : offset);
   }
 }
 
