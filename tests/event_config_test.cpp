@@ -43,7 +43,7 @@ TEST(EventConfig, DefaultsAndConstructors) {
 TEST(EventConfig, DefaultWritesTrueAndEmptyPath) {
   SEventConfig config;
   const std::string xml = config.ToXmlString();
-  EXPECT_EQ("<?xml version=\"1.0\"?><EventConfig><V1 isSupported=\"true\" path=\"\" /></EventConfig>",
+  EXPECT_EQ("<?xml version=\"1.0\"?><EventConfig><V1 isSupported=\"true\" path=\"\"/></EventConfig>",
             xml);
   const SEventConfig back = SEventConfig::FromXmlString(xml);
   EXPECT_TRUE(back.isSupported);

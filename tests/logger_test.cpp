@@ -197,7 +197,11 @@ TEST(LibraryLoad, OnlyTheLogSectionAndTheNameConstantsAreBuiltAtLoad) {
   std::set<std::string> initialisers;
   for (std::size_t pos = out.find(marker); pos != std::string::npos; pos = out.find(marker, pos)) {
     pos += marker.size();
-    const std::size_t end = out.find_first_of(" \n", pos);
+    // The initialiser's source name ends at the first '.' after ".cpp"; optimised builds may
+    // add split-off parts such as "logging.cpp.cold".
+    std::size_t end = out.find_first_of(" \n", pos);
+    const std::size_t cpp = out.find(".cpp", pos);
+    if (cpp != std::string::npos && cpp < end) end = cpp + 4;
     initialisers.insert(out.substr(pos, end - pos));
   }
   if (initialisers.empty()) GTEST_SKIP() << "the library's symbol table is stripped";

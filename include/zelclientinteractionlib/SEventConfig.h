@@ -14,7 +14,7 @@ namespace zelclientinteractionlib {
 // Example:
 //   SEventConfig config("/var/log/agent events");
 //   std::string xml = config.ToXmlString();
-//   // <?xml version="1.0"?><EventConfig><V1 isSupported="true" path="/var/log/agent events" /></EventConfig>
+//   // <?xml version="1.0"?><EventConfig><V1 isSupported="true" path="/var/log/agent events"/></EventConfig>
 //   SEventConfig back = SEventConfig::FromXmlString(xml);
 struct ZELCLIENTINTERACTIONLIB_API SEventConfig {
   bool isSupported;  // carried as "isSupported"; true by default
