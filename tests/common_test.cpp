@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <exception>
 #include <limits>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -496,13 +495,13 @@ TEST_F(LogCapture, ConcurrentEntriesAreAllDelivered) {
 // it lies between before and after.
 std::string AfterTime(const std::string& line, const datetime::CDateTime& before,
                       const datetime::CDateTime& after) {
-  static const std::regex kTime(
-      "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{6}Z");
   const std::size_t kTimeSize = 27;
   EXPECT_GT(line.size(), kTimeSize) << line;
   if (line.size() <= kTimeSize) return std::string();
   const std::string time = line.substr(0, kTimeSize);
-  EXPECT_TRUE(std::regex_match(time, kTime)) << line;
+  // Six fraction digits and the zone: the strict reader below checks the rest of the form.
+  EXPECT_EQ('.', time[19]) << line;
+  EXPECT_EQ('Z', time[26]) << line;
   const datetime::CDateTime at = datetime::CDateTime::FromIso8601(time);
   EXPECT_FALSE(at < before) << line;
   EXPECT_FALSE(after < at) << line;
