@@ -64,6 +64,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   ZELCI_FUZZ_CHECK(back.filters == filters, text);
   ZELCI_FUZZ_CHECK(back.ToXmlString() == text, text);
 
+  // Written into an element of the caller's that already holds one of the attributes and one
+  // of its own, twice: values are replaced in place, the caller's attribute stays, and the
+  // first of the two "Filters" is read.
+  xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::CreateNew();
+  xmlpp::CXmlNode node = doc.CreateRootNode("Caller");
+  node.SetAttribute("name", "stale");
+  node.SetAttribute("caller", "kept");
+  config.ToXml(node);
+  config.ToXml(node);
+  const SJobConfiguration fromNode = zelci_fuzz::MustSucceed(
+      "reading the caller's element", [&node] { return SJobConfiguration::FromXml(node); });
+  ZELCI_FUZZ_CHECK(fromNode.job == expected, doc.Serialize(false));
+  ZELCI_FUZZ_CHECK(fromNode.filters == filters, doc.Serialize(false));
+  ZELCI_FUZZ_CHECK(node.GetAttribute("caller") == "kept", doc.Serialize(false));
+
   const bool encrypted = xmlpp::CXmlDocument::Unserialize(text)
                              .GetRootNode("JobConfiguration")
                              .GetBoolAttribute("isEncrypted");

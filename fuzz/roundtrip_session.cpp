@@ -58,6 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   expected.stateChanged = CDateTimeEx();
   expected.extraValue = guid::guid_t();
   ZELCI_FUZZ_CHECK(back == expected, text);
+  // Written into an element of the caller's that already holds one of the attributes and one
+  // of its own: values are replaced in place and the caller's attribute stays.
+  xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::CreateNew();
+  xmlpp::CXmlNode node = doc.CreateRootNode("Caller");
+  node.SetAttribute("usn", "stale");
+  node.SetAttribute("caller", "kept");
+  record.ToXml(node);
+  const SJobSession fromNode = zelci_fuzz::MustSucceed(
+      "reading the caller's element", [&node] { return SSessionSerialization::FromXml(node); });
+  ZELCI_FUZZ_CHECK(fromNode == expected, doc.Serialize(false));
+  ZELCI_FUZZ_CHECK(node.GetAttribute("caller") == "kept", doc.Serialize(false));
+
   // Written again, only the unread stateChanged can differ.
   SJobSession again = back;
   again.stateChanged = session.stateChanged;
