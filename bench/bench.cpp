@@ -1,0 +1,477 @@
+// Benchmarks of the library's records against the code a caller would write instead.
+//
+// Benchmark names are "<document>/<operation>/<implementation>[/<filters>]":
+//   - every record's ToXmlString ("write") and FromXmlString ("read") as "ours";
+//   - the event configuration and the session also written and read with raw pugixml;
+//   - the job configuration at several filter counts, written and read by ours and by each
+//     peer of peers.h, plus "memcpy" (a copy of the finished text, the physical floor of
+//     writing) and "parse" (the parse alone: the library's Unserialize, with its
+//     well-formedness checks, against pugixml's load with the same flags).
+// Counters: bytes_per_second and items_per_second (filters), and "minflt", the minor page
+// faults per iteration, which shows memory that the allocator gave back to the system and
+// that had to be faulted in again.
+//
+// Before any benchmark runs, every peer's text and values are checked against ours; the
+// program stops with a message when one differs.
+//
+// Extra modes (instead of the benchmarks):
+//   --memory[=N]   peak heap of reading and writing an N-filter configuration (default
+//                  100000), ours against raw pugixml, as a multiple of the document's size.
+//   --check-only   run the start-up checks and stop.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <pugixml.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#define ZELCI_BENCH_COUNTING 1
+#else
+#define ZELCI_BENCH_COUNTING 0
+#endif
+
+#include "corpus.h"
+#include "peers.h"
+#include "xmlpp/xmlpp.h"
+#include "zelclientinteractionlib/SEventConfig.h"
+#include "zelclientinteractionlib/SJobConfiguration.h"
+#include "zelclientinteractionlib/SSessionSerialization.h"
+#include "zelclientinteractionlib/VersionSerialization.h"
+#include "zelclientinteractionlib/ZelOwnershipInfo.h"
+#include "zelclientinteractionlib/ZelProductInfo.h"
+
+// ---- Heap accounting for --memory ----------------------------------------------------------
+//
+// Every operator new of the process (the library's included) and pugixml's allocations go
+// through these counters; they count only while g_counting is set, so the timed benchmarks
+// pay one predictable branch per allocation, the same for every implementation.
+
+namespace {
+
+std::atomic<bool> g_counting(false);
+std::size_t g_live = 0;
+std::size_t g_peak = 0;
+
+#if ZELCI_BENCH_COUNTING
+void CountAllocation(void* p) {
+  if (p == nullptr || !g_counting.load(std::memory_order_relaxed)) return;
+  g_live += malloc_usable_size(p);
+  if (g_live > g_peak) g_peak = g_live;
+}
+void CountRelease(void* p) {
+  if (p == nullptr || !g_counting.load(std::memory_order_relaxed)) return;
+  const std::size_t size = malloc_usable_size(p);
+  g_live = g_live > size ? g_live - size : 0;
+}
+#else
+void CountAllocation(void*) {}
+void CountRelease(void*) {}
+#endif
+
+void* Allocate(std::size_t size) {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  CountAllocation(p);
+  return p;
+}
+void Release(void* p) noexcept {
+  CountRelease(p);
+  std::free(p);
+}
+void* PugiAllocate(std::size_t size) {
+  void* p = std::malloc(size);
+  CountAllocation(p);
+  return p;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  CountAllocation(p);
+  return p;
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+
+namespace {
+
+using bench::JobDoc;
+using zelclientinteractionlib::SEventConfig;
+using zelclientinteractionlib::SJobConfiguration;
+using zelclientinteractionlib::SSessionSerialization;
+
+const std::size_t kFilterCounts[] = {0, 10, 100, 1000, 10000, 100000};
+
+// One size of the job configuration: the record, the plain structures and our text.
+struct JobInput {
+  explicit JobInput(std::size_t n)
+      : doc(bench::MakeJobDoc(n)), config(doc.job, doc.filters), text(config.ToXmlString()) {}
+  JobDoc doc;
+  SJobConfiguration config;
+  std::string text;
+};
+
+const JobInput& Input(std::size_t n) {
+  static std::map<std::size_t, std::unique_ptr<JobInput>> inputs;
+  std::unique_ptr<JobInput>& input = inputs[n];
+  if (!input) input.reset(new JobInput(n));
+  return *input;
+}
+
+long MinorFaults() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Runs body for every iteration and sets the counters.
+template <typename Body>
+void Run(benchmark::State& state, std::size_t bytes, std::size_t items, Body body) {
+  const long faults = MinorFaults();
+  for (auto _ : state) body();
+  const long faulted = MinorFaults() - faults;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes));
+  if (items != 0) {
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(items));
+  }
+  state.counters["minflt"] =
+      benchmark::Counter(static_cast<double>(faulted), benchmark::Counter::kAvgIterations);
+  state.counters["doc_bytes"] = static_cast<double>(bytes);
+}
+
+// ---- Registration ------------------------------------------------------------------------
+
+void RegisterJobConfiguration() {
+  for (std::size_t n : kFilterCounts) {
+    const std::string size = "/" + std::to_string(n);
+    benchmark::RegisterBenchmark(("JobConfiguration/write/ours" + size).c_str(),
+                                 [n](benchmark::State& state) {
+                                   const JobInput& in = Input(n);
+                                   Run(state, in.text.size(), n, [&in] {
+                                     std::string text = in.config.ToXmlString();
+                                     benchmark::DoNotOptimize(text.data());
+                                   });
+                                 });
+    benchmark::RegisterBenchmark(
+        ("JobConfiguration/read/ours" + size).c_str(), [n](benchmark::State& state) {
+          const JobInput& in = Input(n);
+          Run(state, in.text.size(), n, [&in] {
+            SJobConfiguration back = SJobConfiguration::FromXmlString(in.text);
+            benchmark::DoNotOptimize(back.filters.data());
+          });
+        });
+    for (const bench::JobPeer* peer = bench::kJobPeers; peer->name != nullptr; ++peer) {
+      const bench::JobPeer p = *peer;
+      benchmark::RegisterBenchmark(("JobConfiguration/write/" + std::string(p.name) + size).c_str(),
+                                   [n, p](benchmark::State& state) {
+                                     const JobInput& in = Input(n);
+                                     Run(state, in.text.size(), n, [&in, &p] {
+                                       std::string text = p.write(in.doc);
+                                       benchmark::DoNotOptimize(text.data());
+                                     });
+                                   });
+      if (p.read == nullptr) continue;
+      benchmark::RegisterBenchmark(("JobConfiguration/read/" + std::string(p.name) + size).c_str(),
+                                   [n, p](benchmark::State& state) {
+                                     const JobInput& in = Input(n);
+                                     Run(state, in.text.size(), n, [&in, &p] {
+                                       JobDoc back = p.read(in.text);
+                                       benchmark::DoNotOptimize(back.filters.data());
+                                     });
+                                   });
+    }
+    benchmark::RegisterBenchmark(("JobConfiguration/write/memcpy" + size).c_str(),
+                                 [n](benchmark::State& state) {
+                                   const JobInput& in = Input(n);
+                                   Run(state, in.text.size(), n, [&in] {
+                                     std::string text(in.text);
+                                     benchmark::DoNotOptimize(text.data());
+                                   });
+                                 });
+    benchmark::RegisterBenchmark(
+        ("JobConfiguration/parse/ours" + size).c_str(), [n](benchmark::State& state) {
+          const JobInput& in = Input(n);
+          Run(state, in.text.size(), n, [&in] {
+            xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::Unserialize(in.text);
+            benchmark::DoNotOptimize(&doc);
+          });
+        });
+    benchmark::RegisterBenchmark(
+        ("JobConfiguration/parse/pugixml" + size).c_str(), [n](benchmark::State& state) {
+          const JobInput& in = Input(n);
+          Run(state, in.text.size(), n, [&in] { bench::ParseOnlyPugixml(in.text); });
+        });
+  }
+}
+
+// A record written and read by ours (and, where given, by raw pugixml).
+template <typename Write, typename Read>
+void RegisterRecord(const std::string& name, const std::string& impl, Write write, Read read) {
+  const std::string text = write();
+  benchmark::RegisterBenchmark((name + "/write/" + impl).c_str(),
+                               [write, text](benchmark::State& state) {
+                                 Run(state, text.size(), 0, [&write] {
+                                   std::string out = write();
+                                   benchmark::DoNotOptimize(out.data());
+                                 });
+                               });
+  benchmark::RegisterBenchmark((name + "/read/" + impl).c_str(),
+                               [read, text](benchmark::State& state) {
+                                 Run(state, text.size(), 0, [&read, &text] {
+                                   auto back = read(text);
+                                   benchmark::DoNotOptimize(&back);
+                                 });
+                               });
+}
+
+void RegisterRecords() {
+  static SEventConfig eventConfig = bench::MakeEventConfig();
+  RegisterRecord(
+      "EventConfig", "ours", [] { return eventConfig.ToXmlString(); },
+      [](const std::string& t) { return SEventConfig::FromXmlString(t); });
+  RegisterRecord(
+      "EventConfig", "pugixml", [] { return bench::WriteEventConfigPugixml(eventConfig); },
+      [](const std::string& t) { return bench::ReadEventConfigPugixml(t); });
+
+  static const SJobConfiguration job = [] {
+    const JobDoc doc = bench::MakeJobDoc(3);
+    return SJobConfiguration(doc.job, doc.filters);
+  }();
+  RegisterRecord(
+      "JobConfiguration3", "ours", [] { return job.ToXmlString(); },
+      [](const std::string& t) { return SJobConfiguration::FromXmlString(t); });
+  RegisterRecord(
+      "JobConfiguration3", "pugixml",
+      [] {
+        return bench::kJobPeers[0].write(JobDoc{job.job, job.filters});
+      },
+      [](const std::string& t) { return bench::kJobPeers[0].read(t); });
+
+  static const SSessionSerialization session(bench::MakeSession());
+  RegisterRecord(
+      "SessionInfo", "ours", [] { return session.ToXmlString(); },
+      [](const std::string& t) { return SSessionSerialization::FromXmlString(t); });
+  RegisterRecord(
+      "SessionInfo", "pugixml", [] { return bench::WriteSessionPugixml(session); },
+      [](const std::string& t) { return bench::ReadSessionPugixml(t); });
+
+  static zelclientinteractionlib::SZelProductInfo product = bench::MakeProductInfo();
+  RegisterRecord(
+      "ZelProductInfo", "ours", [] { return product.ToXmlString(); },
+      [](const std::string& t) {
+        return zelclientinteractionlib::SZelProductInfo::FromXmlString(t);
+      });
+
+  static const compat::SVersion version = bench::MakeVersion();
+  RegisterRecord(
+      "Version", "ours",
+      [] {
+        return zelclientinteractionlib::SVersionSerialization::ToXmlString(version, "AgentVersion");
+      },
+      [](const std::string& t) {
+        return zelclientinteractionlib::SVersionSerialization::FromXmlString(t, "AgentVersion");
+      });
+
+  static zelclientinteractionlib::SZelOwnershipInfo ownership = bench::MakeOwnershipInfo();
+  RegisterRecord(
+      "OwnershipInfo", "ours", [] { return ownership.ToXmlString(); },
+      [](const std::string& t) {
+        return zelclientinteractionlib::SZelOwnershipInfo::FromXmlString(t);
+      });
+}
+
+// ---- Start-up checks ---------------------------------------------------------------------
+
+bool g_checkFailed = false;
+
+void Check(bool ok, const std::string& what) {
+  if (ok) return;
+  std::fprintf(stderr, "bench check failed: %s\n", what.c_str());
+  g_checkFailed = true;
+}
+
+// Peers whose writers must give our exact bytes: those over pugixml's escaping.
+bool WritesOurBytes(const char* peer) {
+  return std::strcmp(peer, "pugixml") == 0 || std::strcmp(peer, "string_append") == 0;
+}
+
+void CheckJobConfiguration(std::size_t n) {
+  const JobInput& in = Input(n);
+  const std::string size = " with " + std::to_string(n) + " filters";
+  const SJobConfiguration ours = SJobConfiguration::FromXmlString(in.text);
+  Check(bench::SameJob(ours.job, in.doc.job) && bench::SameFilters(ours.filters, in.doc.filters),
+        "ours does not read back what it wrote" + size);
+  for (const bench::JobPeer* peer = bench::kJobPeers; peer->name != nullptr; ++peer) {
+    const std::string who = std::string(peer->name) + size + ": ";
+    try {
+      const std::string text = peer->write(in.doc);
+      if (WritesOurBytes(peer->name)) {
+        Check(text == in.text, who + "writes other text than ours");
+      } else {
+        const SJobConfiguration back = SJobConfiguration::FromXmlString(text);
+        Check(bench::SameJob(back.job, in.doc.job) &&
+                  bench::SameFilters(back.filters, in.doc.filters),
+              who + "writes a document that ours reads to other values");
+      }
+      if (peer->read != nullptr) {
+        const JobDoc back = peer->read(in.text);
+        Check(bench::SameJob(back.job, in.doc.job) &&
+                  bench::SameFilters(back.filters, in.doc.filters),
+              who + "reads other values from our text");
+      }
+    } catch (const std::exception& e) {
+      Check(false, who + e.what());
+    }
+  }
+}
+
+void CheckRecords() {
+  const SEventConfig eventConfig = bench::MakeEventConfig();
+  SEventConfig writable = eventConfig;
+  const std::string eventText = writable.ToXmlString();
+  Check(bench::WriteEventConfigPugixml(eventConfig) == eventText,
+        "pugixml writes another event configuration than ours");
+  const SEventConfig eventBack = bench::ReadEventConfigPugixml(eventText);
+  Check(eventBack.isSupported == eventConfig.isSupported && eventBack.path == eventConfig.path,
+        "pugixml reads another event configuration than ours");
+
+  const SSessionSerialization session(bench::MakeSession());
+  const std::string sessionText = session.ToXmlString();
+  Check(bench::WriteSessionPugixml(session) == sessionText,
+        "pugixml writes another session than ours");
+  Check(bench::SameSession(bench::ReadSessionPugixml(sessionText), session),
+        "pugixml reads another session than ours");
+  Check(bench::SameSession(SSessionSerialization::FromXmlString(sessionText), session),
+        "ours does not read back the session it wrote");
+}
+
+bool RunChecks() {
+  try {
+    for (std::size_t n : {std::size_t(0), std::size_t(10), std::size_t(1000)}) {
+      CheckJobConfiguration(n);
+    }
+    CheckRecords();
+  } catch (const std::exception& e) {
+    Check(false, e.what());
+  }
+  return !g_checkFailed;
+}
+
+// ---- --memory ----------------------------------------------------------------------------
+
+// The peak heap that body needs above what is live when it starts (its result included).
+template <typename Body>
+std::size_t PeakHeap(Body body) {
+  g_live = 0;
+  g_peak = 0;
+  g_counting.store(true);
+  body();
+  g_counting.store(false);
+  return g_peak;
+}
+
+int RunMemory(std::size_t n) {
+#if ZELCI_BENCH_COUNTING
+  const JobInput& in = Input(n);
+  const double size = static_cast<double>(in.text.size());
+  struct Row {
+    const char* what;
+    std::size_t peak;
+  };
+  const Row rows[] = {
+      {"read, ours", PeakHeap([&in] {
+         SJobConfiguration back = SJobConfiguration::FromXmlString(in.text);
+         benchmark::DoNotOptimize(back.filters.data());
+       })},
+      {"read, raw pugixml", PeakHeap([&in] {
+         JobDoc back = bench::kJobPeers[0].read(in.text);
+         benchmark::DoNotOptimize(back.filters.data());
+       })},
+      {"read, the result alone", PeakHeap([&in] {
+         JobDoc copy = in.doc;
+         benchmark::DoNotOptimize(copy.filters.data());
+       })},
+      {"write, ours", PeakHeap([&in] {
+         std::string text = in.config.ToXmlString();
+         benchmark::DoNotOptimize(text.data());
+       })},
+      {"write, raw pugixml", PeakHeap([&in] {
+         std::string text = bench::kJobPeers[0].write(in.doc);
+         benchmark::DoNotOptimize(text.data());
+       })},
+  };
+  std::printf("Peak heap for a job configuration of %zu filters (document %zu bytes)\n\n", n,
+              in.text.size());
+  std::printf("| operation | peak heap (bytes) | x document |\n|---|---:|---:|\n");
+  for (const Row& row : rows) {
+    std::printf("| %s | %zu | %.2f |\n", row.what, row.peak, static_cast<double>(row.peak) / size);
+  }
+  std::printf("\nours / raw pugixml: read %.3f, write %.3f\n",
+              static_cast<double>(rows[0].peak) / static_cast<double>(rows[1].peak),
+              static_cast<double>(rows[3].peak) / static_cast<double>(rows[4].peak));
+  return 0;
+#else
+  (void)n;
+  std::fprintf(stderr, "--memory needs glibc's malloc_usable_size\n");
+  return 1;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool memory = false;
+  bool checkOnly = false;
+  std::size_t memoryFilters = 100000;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--memory", 8) == 0) {
+      memory = true;
+      if (argv[i][8] == '=') memoryFilters = std::strtoul(argv[i] + 9, nullptr, 10);
+    } else if (std::strcmp(argv[i], "--check-only") == 0) {
+      checkOnly = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  if (memory) {
+    pugi::set_memory_management_functions(&PugiAllocate, &Release);
+    return RunMemory(memoryFilters);
+  }
+  if (!RunChecks()) {
+    std::fprintf(stderr, "bench: the implementations disagree; no benchmark was run\n");
+    return 1;
+  }
+  if (checkOnly) return 0;
+
+  RegisterRecords();
+  RegisterJobConfiguration();
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
