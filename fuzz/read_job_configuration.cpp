@@ -24,6 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZELCI_FUZZ_CHECK(back.job == config.job, text);
     ZELCI_FUZZ_CHECK(back.filters == config.filters, text);
     ZELCI_FUZZ_CHECK(back.ToXmlString() == text, text);
+
+    // "isEncrypted" has no effect on reading: set either way, the same record is read.
+    for (bool flag : {false, true}) {
+      xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::Unserialize(xml);
+      xmlpp::CXmlNode root = doc.GetRootNode("JobConfiguration");
+      root.SetBoolAttribute("isEncrypted", flag);
+      const SJobConfiguration flipped = zelci_fuzz::MustSucceed(
+          "reading with isEncrypted changed", [&root] { return SJobConfiguration::FromXml(root); });
+      ZELCI_FUZZ_CHECK(flipped.job == config.job && flipped.filters == config.filters, xml);
+    }
   } catch (const std::exception& e) {
     zelci_fuzz::CheckGuardFailure(e, "Failed to parse SBackupJob from xml string");
     // When the content failed, the cause is FromXml's guard, itself with a cause.

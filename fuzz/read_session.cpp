@@ -27,6 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "reading a session written", [&text] { return SSessionSerialization::FromXmlString(text); });
     ZELCI_FUZZ_CHECK(back == session, text);
     ZELCI_FUZZ_CHECK(SSessionSerialization(back).ToXmlString() == text, text);
+
+    // "stateChanged" is never read: any value, or none of the form, reads the same session.
+    xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::Unserialize(xml);
+    xmlpp::CXmlNode root = doc.GetRootNode("SessionInfo");
+    root.SetAttribute("stateChanged", "not a time");
+    const SJobSession changed = zelci_fuzz::MustSucceed(
+        "reading with stateChanged changed", [&root] { return SSessionSerialization::FromXml(root); });
+    ZELCI_FUZZ_CHECK(changed == session, xml);
   } catch (const std::exception& e) {
     zelci_fuzz::CheckGuardFailure(e, "Failed to parse SJobSession from xml string");
     const std::nested_exception& nested = dynamic_cast<const std::nested_exception&>(e);
