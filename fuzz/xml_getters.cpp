@@ -268,7 +268,9 @@ pugi::xml_node FirstElement(const pugi::xml_document& doc) {
 
 // A parse error's line and column describe its offset: lines end at LF, columns count bytes.
 void CheckParseError(const xmlpp::CXmlParseException& e, const std::string& text) {
-  ZELCI_FUZZ_CHECK(e.offset() <= text.size(), e.what());
+  const std::string detail = std::string(e.what()) + " (offset " + std::to_string(e.offset()) +
+                             " of " + std::to_string(text.size()) + " bytes)";
+  ZELCI_FUZZ_CHECK(e.offset() <= text.size(), detail);
   std::size_t line = 1;
   std::size_t lineStart = 0;
   for (std::size_t i = 0; i < e.offset(); ++i) {
@@ -277,9 +279,9 @@ void CheckParseError(const xmlpp::CXmlParseException& e, const std::string& text
       lineStart = i + 1;
     }
   }
-  ZELCI_FUZZ_CHECK(e.line() == line, e.what());
-  ZELCI_FUZZ_CHECK(e.column() == e.offset() - lineStart + 1, e.what());
-  ZELCI_FUZZ_CHECK(!e.reason().empty(), e.what());
+  ZELCI_FUZZ_CHECK(e.line() == line, detail);
+  ZELCI_FUZZ_CHECK(e.column() == e.offset() - lineStart + 1, detail);
+  ZELCI_FUZZ_CHECK(!e.reason().empty(), detail);
 }
 
 }  // namespace
