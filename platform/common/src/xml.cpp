@@ -4,13 +4,12 @@
 // so every byte but NUL passes through unchanged. pugixml writes attribute values with
 // &amp; &lt; &gt; &quot; and every byte below 0x20 (tab, CR and LF included) as a character
 // reference, which it reads back to the same byte.
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
 #include <pugixml.hpp>
-#include <vector>
 
+#include "xml_check.h"
 #include "xmlpp/xmlpp.h"
 
 namespace xml {
@@ -84,8 +83,6 @@ namespace {
 
 const unsigned int kParseFlags = pugi::parse_default | pugi::parse_doctype | pugi::parse_fragment;
 const char kDateTimeFormat[] = "%Y-%m-%dT%H:%M:%S.%fZ";
-// Elements with more attributes than this are checked for duplicates by sorting their names.
-const std::size_t kQuadraticAttributeLimit = 32;
 
 std::string Quote(const char* text) { return "'" + std::string(text) + "'"; }
 // Quotes a name or format argument; a NUL in it shows as "\0", since messages are C strings.
@@ -101,24 +98,8 @@ std::string Quote(xml::text_ref text) {
   return quoted + "'";
 }
 
-// The ASCII part of the XML Name production; bytes of multi-byte UTF-8 sequences (>= 0x80)
-// are all allowed.
-bool IsNameStartByte(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
-}
-
-bool IsNameByte(unsigned char c) {
-  return IsNameStartByte(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
-bool IsXmlName(xml::text_ref name) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(name.data());
-  if (name.size() == 0 || !IsNameStartByte(p[0])) return false;
-  for (std::size_t i = 1; i < name.size(); ++i) {
-    if (!IsNameByte(p[i])) return false;
-  }
-  return true;
-}
+// The same rule as the reader's, so that every name written reads back.
+bool IsXmlName(xml::text_ref name) { return xml::detail::IsXmlName(name.data(), name.size()); }
 
 // Whether the NUL-terminated text equals name (which may hold a NUL and then never matches).
 bool NameEquals(const char* text, xml::text_ref name) {
@@ -207,13 +188,16 @@ class StringWriter : public pugi::xml_writer {
 
 // ---- Checks of a parsed document -------------------------------------------------------
 
-[[noreturn]] void ThrowParseError(const std::string& text, const std::string& reason,
-                                  std::size_t offset) {
-  if (offset > text.size()) offset = text.size();
+// A parse error at offset into text, the input's UTF-8 form (input itself unless it was
+// converted); its place is given in bytes of the input.
+[[noreturn]] void ThrowParseError(const std::string& input, const std::string& text,
+                                  const std::string& reason, std::size_t offset) {
+  if (&text != &input) offset = xml::detail::OriginalOffset(input, text, offset);
+  if (offset > input.size()) offset = input.size();
   // Lines end at LF; the column counts bytes from the start of the line.
   std::size_t line = 1;
   std::size_t lineStart = 0;
-  const char* const data = text.data();
+  const char* const data = input.data();
   const char* p = data;
   const char* const end = data + offset;
   while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) !=
@@ -225,175 +209,43 @@ class StringWriter : public pugi::xml_writer {
   throw CXmlParseException(reason, offset, line, offset - lineStart + 1);
 }
 
-// Offset into text of a pointer into the document's copy of it, found from a node whose
-// offset pugixml knows; npos when pugixml cannot tell.
-std::size_t OffsetOf(pugi::xml_node known, const char* knownPointer, const char* pointer) {
-  const std::ptrdiff_t base = known.offset_debug();
-  if (base < 0) return std::string::npos;
-  return static_cast<std::size_t>(base + (pointer - knownPointer));
-}
-
 std::size_t NodeOffset(pugi::xml_node node, std::size_t fallback) {
   const std::ptrdiff_t offset = node.offset_debug();
   return offset < 0 ? fallback : static_cast<std::size_t>(offset);
 }
 
-// pugixml silently ends a value at a character reference to U+0000 ("&#0;", "&#x00;", ...);
-// XML cannot carry that character, so such a document is refused. The scan looks for '#',
-// which is rare outside character references, and then at the bytes around it.
-void CheckNoNulReference(const std::string& text) {
-  const char* const data = text.data();
-  const char* const end = data + text.size();
-  for (const char* p = data;
-       (p = static_cast<const char*>(std::memchr(p, '#', static_cast<std::size_t>(end - p)))) !=
-       nullptr;
-       ++p) {
-    if (p == data || p[-1] != '&') continue;
-    const char* q = p + 1;
-    if (q != end && (*q == 'x' || *q == 'X')) ++q;
-    const char* const zeros = q;
-    while (q != end && *q == '0') ++q;
-    if (q != zeros && q != end && *q == ';') {
-      ThrowParseError(text, "character reference to U+0000, which XML cannot carry",
-                      static_cast<std::size_t>(p - 1 - data));
-    }
-  }
-}
-
-// Finds a repeated attribute name on one element. Up to kQuadraticAttributeLimit names are
-// compared pairwise in a stack array (the common case, no allocation); more are sorted in a
-// vector. The loops end at the empty name that pugixml gives for the attribute after the last
-// (a parsed attribute always has a name), which saves a call per attribute.
-class DuplicateAttributeFinder {
- public:
-  // The second occurrence of a repeated name in document order, or null.
-  const char* Find(pugi::xml_node element) {
-    const char* names[kQuadraticAttributeLimit];
-    std::uint32_t prefixes[kQuadraticAttributeLimit];
-    std::uint64_t seen = 0;  // one bit per prefix hash: most names skip the inner loop
-    std::size_t count = 0;
-    for (pugi::xml_attribute a = element.first_attribute();; a = a.next_attribute()) {
-      const char* const name = a.name();
-      if (*name == '\0') break;
-      if (count == kQuadraticAttributeLimit) return FindSorted(element);
-      const std::uint32_t prefix = Prefix(name);
-      const std::uint64_t bit = std::uint64_t(1) << ((prefix * 0x9E3779B1u) >> 26);
-      if ((seen & bit) != 0) {
-        for (std::size_t i = 0; i < count; ++i) {
-          if (prefixes[i] == prefix && std::strcmp(names[i], name) == 0) return name;
-        }
-      }
-      seen |= bit;
-      names[count] = name;
-      prefixes[count] = prefix;
-      ++count;
-    }
-    return nullptr;
-  }
-
- private:
-  // The first four bytes of a name (fewer for shorter names): a cheap filter before
-  // strcmp, as the names of one element seldom share all of them.
-  static std::uint32_t Prefix(const char* name) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
-    std::uint32_t prefix = p[0];
-    if (p[0] != 0) {
-      prefix |= std::uint32_t(p[1]) << 8;
-      if (p[1] != 0) {
-        prefix |= std::uint32_t(p[2]) << 16;
-        if (p[2] != 0) prefix |= std::uint32_t(p[3]) << 24;
-      }
-    }
-    return prefix;
-  }
-
-  const char* FindSorted(pugi::xml_node element) {
-    scratch_.clear();
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-      scratch_.push_back(a.name());
-    }
-    std::sort(scratch_.begin(), scratch_.end(),
-              [](const char* x, const char* y) { return std::strcmp(x, y) < 0; });
-    for (std::size_t i = 1; i < scratch_.size(); ++i) {
-      if (std::strcmp(scratch_[i - 1], scratch_[i]) != 0) continue;
-      // Report the second occurrence in document order.
-      bool seen = false;
-      for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-        if (std::strcmp(a.name(), scratch_[i]) != 0) continue;
-        if (seen) return a.name();
-        seen = true;
-      }
-    }
-    return nullptr;
-  }
-
-  std::vector<const char*> scratch_;  // allocated only for elements with many attributes
-};
-
-// Visits every node below the root; stops at the first element with a repeated attribute.
-class DuplicateAttributeWalker : public pugi::xml_tree_walker {
- public:
-  DuplicateAttributeWalker() : duplicate_(nullptr) {}
-
-  // Checks one node (text nodes have no attributes); false when it has a duplicate.
-  bool Check(const pugi::xml_node& node) {
-    duplicate_ = finder_.Find(node);
-    if (duplicate_ == nullptr) return true;
-    element_ = node;
-    return false;
-  }
-  bool for_each(pugi::xml_node& node) override { return Check(node); }
-
-  const char* duplicate() const { return duplicate_; }
-  pugi::xml_node element() const { return element_; }
-
- private:
-  DuplicateAttributeFinder finder_;
-  const char* duplicate_;
-  pugi::xml_node element_;
-};
-
-// One pass over the parsed tree: exactly one top-level element, nothing but whitespace
-// around it, no document type declaration, no duplicate attributes.
-void CheckTree(const std::string& text, const pugi::xml_document& doc) {
+// Exactly one top-level element, nothing but white space around it, no document type
+// declaration after it. Only the top-level nodes are visited; what lies inside the root is
+// checked on the bytes (CheckMarkup).
+void CheckTopLevel(const std::string& input, const std::string& text,
+                   const pugi::xml_document& doc) {
   pugi::xml_node root;
   for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
     switch (n.type()) {
       case pugi::node_element:
         if (root) {
           // offset_debug points at the name, one byte after the '<'.
-          ThrowParseError(text, "more than one root element", NodeOffset(n, 1) - 1);
+          ThrowParseError(input, text, "more than one root element", NodeOffset(n, 1) - 1);
         }
         root = n;
         break;
       case pugi::node_doctype: {
         const std::size_t at = text.rfind("<!DOCTYPE", NodeOffset(n, 0));
-        ThrowParseError(text, "document type declarations are not supported",
+        ThrowParseError(input, text, xml::detail::kDoctypeReason,
                         at == std::string::npos ? NodeOffset(n, 0) : at);
       }
       case pugi::node_pcdata:
-        ThrowParseError(text, "text outside the root element", NodeOffset(n, 0));
+        ThrowParseError(input, text, "text outside the root element", NodeOffset(n, 0));
       case pugi::node_cdata: {
         const std::size_t at = text.rfind("<![CDATA[", NodeOffset(n, 0));
-        ThrowParseError(text, "CDATA section outside the root element",
+        ThrowParseError(input, text, "CDATA section outside the root element",
                         at == std::string::npos ? NodeOffset(n, 0) : at);
       }
       default:
         break;
     }
   }
-  if (!root) ThrowParseError(text, "no root element", text.size());
-
-  DuplicateAttributeWalker walker;
-  if (walker.Check(root) && root.first_child()) root.traverse(walker);
-  if (walker.duplicate() != nullptr) {
-    const pugi::xml_node element = walker.element();
-    const std::size_t offset = OffsetOf(element, element.name(), walker.duplicate());
-    ThrowParseError(
-        text,
-        "duplicate attribute " + Quote(walker.duplicate()) + " on element " + Quote(element.name()),
-        offset == std::string::npos ? NodeOffset(element, 0) : offset);
-  }
+  if (!root) ThrowParseError(input, text, "no root element", text.size());
 }
 
 // Writes the decimal digits of value into the end of a buffer and returns where they start.
@@ -571,21 +423,29 @@ datetime::CDateTime CXmlNode::GetDateTimeAttribute(xml::text_ref name, xml::text
 
 CXmlDocument CXmlDocument::CreateNew() { return access::NewDocument(); }
 
-CXmlDocument CXmlDocument::Unserialize(const std::string& text) {
-  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
-    ThrowParseError(text, "NUL byte in the text",
-                    static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
+  // The encoding, the prolog and NUL bytes first; then pugixml builds the tree; then the
+  // top-level nodes and, in one pass over the bytes, what pugixml lets through.
+  xml::detail::CheckFailure failure;
+  std::string converted;
+  const std::string* prepared = nullptr;
+  std::size_t start = 0;
+  if (!xml::detail::PrepareText(input, converted, &prepared, &start, failure)) {
+    ThrowParseError(input, *prepared, failure.reason, failure.offset);
   }
-  CheckNoNulReference(text);
+  const std::string& text = *prepared;
   CXmlDocument result = access::NewDocument();
   pugi::xml_document& doc = access::Doc(result)->doc;
   const pugi::xml_parse_result parsed =
       doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
   if (!parsed) {
-    ThrowParseError(text, parsed.description(), static_cast<std::size_t>(parsed.offset));
+    ThrowParseError(input, text, parsed.description(), static_cast<std::size_t>(parsed.offset));
   }
-  CheckTree(text, doc);
+  CheckTopLevel(input, text, doc);
+  if (!xml::detail::CheckMarkup(text, start, failure)) {
+    ThrowParseError(input, text, failure.reason, failure.offset);
+  }
   return result;
 }
 

@@ -116,11 +116,14 @@ class COMMONLIB_API CXmlDocument : public xml::xml_holder_t {
   // A new document without a root element.
   static CXmlDocument CreateNew();
   // Parses text. Throws CXmlParseException (reason, line and column) for empty text, text
-  // that is not well-formed, more than one top-level element, text outside the root element,
-  // duplicate attributes and any document type declaration, and for a NUL byte or a
+  // that is not well-formed XML 1.0, more than one top-level element, text outside the root
+  // element, duplicate attributes and any document type declaration, and for a NUL byte or a
   // character reference to U+0000, which no value can carry. Nothing external is loaded and
-  // only the predefined entities and character references are expanded. Bytes are taken as
-  // they are (UTF-8, a leading BOM skipped; no other encoding is converted).
+  // only the predefined entities and character references are expanded. UTF-8 is taken as
+  // it is, a leading BOM skipped: bytes that are not UTF-8 and control characters (also as
+  // character references, as the writer gives them) pass through. Text in UTF-16 (after a
+  // BOM) or declaring ISO-8859-1 is converted to UTF-8; another declared encoding is
+  // refused. Offset, line and column always count bytes of text as it was passed.
   static CXmlDocument Unserialize(const std::string& text);
 
   // Creates the root element; throws when the document has one or the name is not an XML
