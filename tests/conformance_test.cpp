@@ -25,6 +25,24 @@ namespace {
 
 const char kDoctypeReason[] = "document type declarations are not supported";
 
+// Not-well-formed cases without a document type declaration that are read on purpose, and
+// why. The test fails when another one is read, or when one of these no longer is.
+const struct {
+  const char* id;
+  const char* cause;
+} kReadOnPurpose[] = {
+    {"o-p66fail5",
+     "character reference to a control character (&#5;): values carry every byte but NUL, and "
+     "the writer gives the bytes below 0x20 as such references"},
+};
+
+const char* ReadOnPurpose(const std::string& id) {
+  for (const auto& row : kReadOnPurpose) {
+    if (id == row.id) return row.cause;
+  }
+  return nullptr;
+}
+
 // One catalog of the suite and the sub-suite it is counted under. Left out: the XML 1.1
 // catalogs, the namespace catalogs and the James Clark collection, which the data lacks.
 struct Catalog {
@@ -224,11 +242,18 @@ TEST(Conformance, StandaloneXml10Cases) {
     }
   }
 
+  // With ZELCI_XMLCONF_VERBOSE set, every refusal of a case without a DOCTYPE is printed,
+  // to see that each was refused for its own fault.
+  const bool verbose = std::getenv("ZELCI_XMLCONF_VERBOSE") != nullptr;
   int notWf = 0;
   int notWfRejected = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id + " " + c.path);
     const bool wellFormed = c.type == "valid" || c.type == "invalid";
+    if (verbose && !c.doctype && !c.accepted) {
+      std::printf("refused %s %s: %s\n  (%s)\n", c.type.c_str(), c.id.c_str(), c.message.c_str(),
+                  Flatten(c.description).c_str());
+    }
     if (c.doctype) {
       EXPECT_FALSE(c.accepted);
       EXPECT_EQ(c.reason, kDoctypeReason) << c.message;
@@ -236,12 +261,18 @@ TEST(Conformance, StandaloneXml10Cases) {
       EXPECT_TRUE(c.accepted) << c.message << "\n  " << Flatten(c.description);
     } else if (c.type == "not-wf") {
       ++notWf;
+      const char* const cause = ReadOnPurpose(c.id);
       if (!c.accepted) {
         ++notWfRejected;
+        EXPECT_EQ(cause, nullptr) << "refused now: " << c.message;
       } else {
-        std::printf("accepted not-wf %s (%s): %s\n", c.id.c_str(), c.path.c_str(),
-                    Flatten(c.description).c_str());
+        std::printf("read not-wf %s (%s): %s\n  because: %s\n", c.id.c_str(), c.path.c_str(),
+                    Flatten(c.description).c_str(), cause != nullptr ? cause : "(not explained)");
+        EXPECT_NE(cause, nullptr) << "read, but not explained: " << Flatten(c.description);
       }
+    } else if (c.type == "error") {
+      std::printf("error case %s %s (%s)\n", c.id.c_str(), c.accepted ? "read" : "refused",
+                  Flatten(c.description).c_str());
     }
   }
   std::printf("not-wf without DOCTYPE: %d of %d rejected (%.1f%%)\n", notWfRejected, notWf,
@@ -274,6 +305,177 @@ TEST(Conformance, CanonicalOutputsAreRead) {
   }
   std::printf("canonical outputs: %d read, %d with a DOCTYPE refused, of %zu\n", accepted, doctype,
               outputs.size());
+}
+
+// ---- The checks one by one, without the suite ---------------------------------------
+
+// The message of the parse exception that reading text throws, or what was read: the root's
+// "v" attribute.
+std::string ReadOutcome(const std::string& text) {
+  try {
+    return "read '" + xmlpp::CXmlDocument::Unserialize(text).GetRootNode().GetAttribute("v") + "'";
+  } catch (const xmlpp::CXmlParseException& e) {
+    return e.what();
+  } catch (const std::exception& e) {
+    return std::string("other exception: ") + e.what();
+  }
+}
+
+std::string Refused(const std::string& reason, int line, int column) {
+  return "XML parse error: " + reason + " at line " + std::to_string(line) + ", column " +
+         std::to_string(column);
+}
+
+// UTF-16 of ASCII text, with a byte-order mark.
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+  std::string out = bigEndian ? "\xfe\xff" : "\xff\xfe";
+  for (const char c : ascii) {
+    out += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+  }
+  return out;
+}
+
+struct OutcomeRow {
+  std::string text;
+  std::string outcome;
+};
+
+void ExpectOutcomes(const std::vector<OutcomeRow>& rows) {
+  for (const OutcomeRow& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.text));
+    EXPECT_EQ(ReadOutcome(row.text), row.outcome);
+  }
+}
+
+TEST(ReaderChecks, XmlDeclaration) {
+  ExpectOutcomes({
+      {"<?xml version='1.0'?><a v='1'/>", "read '1'"},
+      {"<?xml version = \"1.0\" encoding = 'utf-8' standalone = \"yes\" ?><a v='1'/>", "read '1'"},
+      {"<?xml version='1.0' standalone='no'?>\n<?xml-stylesheet href='s'?><a v='1'/>", "read '1'"},
+      {"<?xml version='1.1'?><a/>", Refused("XML version '1.1' is not supported", 1, 16)},
+      {"<?xml version='1.0 '?><a/>", Refused("XML version '1.0 ' is not supported", 1, 16)},
+      {"<?xml?><a/>", Refused("XML declaration without a version first", 1, 6)},
+      {"<?xml encoding='UTF-8' version='1.0'?><a/>",
+       Refused("XML declaration without a version first", 1, 7)},
+      {"<?xml version=\"1.0'?><a/>", Refused("malformed XML declaration", 1, 7)},
+      {"<?xml version='1.0' standalone='no' encoding='UTF-8'?><a/>",
+       Refused("malformed XML declaration", 1, 37)},
+      {"<?xml version='1.0'encoding='UTF-8'?><a/>", Refused("malformed XML declaration", 1, 20)},
+      {"<?xml version='1.0' encoding='a/b'?><a/>", Refused("invalid encoding name 'a/b'", 1, 31)},
+      {"<?xml version='1.0' encoding='8bit'?><a/>", Refused("invalid encoding name '8bit'", 1, 31)},
+      {"<?xml version='1.0' standalone='YES'?><a/>",
+       Refused("standalone must be 'yes' or 'no', not 'YES'", 1, 33)},
+      {" <?xml version='1.0'?><a/>",
+       Refused("XML declaration not at the start of the document", 1, 2)},
+      {"<!-- c --><?xml version='1.0'?><a/>",
+       Refused("XML declaration not at the start of the document", 1, 11)},
+      {"<a><?xml version='1.0'?></a>",
+       Refused("XML declaration not at the start of the document", 1, 4)},
+      {"<?XML version='1.0'?><a/>",
+       Refused("processing instruction target 'XML' is reserved", 1, 1)},
+      {"<a><?xMl x?></a>", Refused("processing instruction target 'xMl' is reserved", 1, 4)},
+      {"<?pi+?><a/>",
+       Refused("processing instruction target 'pi' not followed by white space", 1, 5)},
+  });
+}
+
+TEST(ReaderChecks, Encodings) {
+  ExpectOutcomes({
+      {"<?xml version='1.0' encoding='US-ASCII'?><a v='\xc3\xa9'/>", "read '\xc3\xa9'"},
+      // ISO-8859-1 is converted: e-acute is one byte there, two in UTF-8.
+      {"<?xml version='1.0' encoding='ISO-8859-1'?><a v='\xe9\xff'/>", "read '\xc3\xa9\xc3\xbf'"},
+      {"<?xml version='1.0' encoding='latin1'?>\n<a v='\xe9' v='\xe9'/>",
+       Refused("duplicate attribute 'v' on element 'a'", 2, 10)},
+      {Utf16("<a v='x'/>", true), "read 'x'"},
+      {Utf16("<?xml version='1.0' encoding='UTF-16'?><a v='x'/>", false), "read 'x'"},
+      // U+00E9 and U+1F4BE (a pair of surrogates) in UTF-16LE.
+      {std::string("\xff\xfe<\0a\0 \0v\0=\0'\0\xe9\0\x3d\xd8\xbe\xdc'\0/\0>\0", 26),
+       "read '\xc3\xa9\xf0\x9f\x92\xbe'"},
+      {"\xef\xbb\xbf<?xml version='1.0' encoding='ISO-8859-1'?><a/>",
+       Refused("text with a UTF-8 byte-order mark declares the encoding 'ISO-8859-1'", 1, 34)},
+      {"<?xml version='1.0' encoding='UTF-16'?><a/>",
+       Refused("text is not in its declared encoding 'UTF-16'", 1, 31)},
+      {"<?xml version='1.0' encoding='Shift_JIS'?><a/>",
+       Refused("unsupported encoding 'Shift_JIS'", 1, 31)},
+      // Positions in UTF-16 count bytes of the text as given.
+      {Utf16("<?xml version='1.0' encoding='UTF-8'?><a/>", true),
+       Refused("text in UTF-16 declares the encoding 'UTF-8'", 1, 63)},
+      // The second line starts after the byte 0x0A, at the NUL byte that ends the LF.
+      {Utf16("<a>\n<b c='1' c='2'/></a>", false),
+       Refused("duplicate attribute 'c' on element 'b'", 2, 20)},
+      {Utf16("<a>\x01</a>", true),
+       Refused("character U+0001, which is not an XML character, in UTF-16 text", 1, 9)},
+      {Utf16("\xef\xbb\xbf", true).substr(0, 2) + std::string("\xfe\xff\0<\0a\0/\0>", 10),
+       Refused("text outside the root element", 1, 3)},
+      {std::string("\xfe\xff\0<\0a\0/\0>\0", 11),
+       Refused("UTF-16 text ends in the middle of a character", 1, 3)},
+      {std::string("\xfe\xff\0<\xdc\0\0/\0>", 10),
+       Refused("unpaired surrogate in UTF-16 text", 1, 5)},
+      {std::string("<\0a\0/\0>\0", 8), Refused("UTF-16 text without a byte-order mark", 1, 1)},
+      {std::string("\0<\0a\0/\0>", 8), Refused("UTF-16 text without a byte-order mark", 1, 1)},
+  });
+}
+
+TEST(ReaderChecks, Names) {
+  ExpectOutcomes({
+      {"<\xc3\xa9l\xc3\xa9ment v='1'/>", "read '1'"},
+      {"<a \xe6\x97\xa5\xe6\x9c\xac='x' v='1'/>", "read '1'"},
+      {"<a\xff v='1'/>", "read '1'"},  // not UTF-8: carried as it is
+      {"<\xcc\x80"
+       "a/>",
+       Refused("element name '\xcc\x80"
+               "a' is not an XML name",
+               1, 2)},
+      {"<a><b \xc2\xb7x='1'/></a>",
+       Refused("attribute name '\xc2\xb7x' of element 'b' is not an XML name", 1, 7)},
+      {"<a x\xe2\x80\x80='1'/>",
+       Refused("attribute name 'x\xe2\x80\x80' of element 'a' is not an XML name", 1, 4)},
+      {"<a x='1'\n   y='2' x = \"3\"/>", Refused("duplicate attribute 'x' on element 'a'", 2, 10)},
+  });
+}
+
+TEST(ReaderChecks, References) {
+  ExpectOutcomes({
+      {"<a v='&lt;&gt;&amp;&apos;&quot;'/>", "read '<>&'\"'"},
+      {"<a v='&#65;&#x42;&#x0043;&#00068;'/>", "read 'ABCD'"},
+      // The writer's form of control characters reads back.
+      {"<a v='&#1;&#x1F;&#9;&#10;&#13;'/>", "read '\x01\x1f\t\n\r'"},
+      {"<a v='&#x10FFFF;&#xFFFD;'/>", "read '\xf4\x8f\xbf\xbf\xef\xbf\xbd'"},
+      {"<a v='&bogus;'/>", Refused("reference to the undeclared entity 'bogus'", 1, 7)},
+      {"<a v='R & D'/>", Refused("'&' that does not start a reference", 1, 9)},
+      {"<a v='&amp'/>", Refused("entity reference '&amp' without ';'", 1, 7)},
+      {"<a v='&#;'/>", Refused("malformed character reference '&#;'", 1, 7)},
+      {"<a v='&#x;'/>", Refused("malformed character reference '&#x;'", 1, 7)},
+      {"<a v='&#X41;'/>", Refused("malformed character reference '&#'", 1, 7)},
+      {"<a v='&#65'/>", Refused("malformed character reference '&#65'", 1, 7)},
+      {"<a v='&#6 5;'/>", Refused("malformed character reference '&#6'", 1, 7)},
+      {"<a v='&#xD800;'/>",
+       Refused("character reference to U+D800, which is not an XML character", 1, 7)},
+      {"<a v='&#xFFFE;'/>",
+       Refused("character reference to U+FFFE, which is not an XML character", 1, 7)},
+      {"<a v='&#x110000;'/>", Refused("character reference beyond U+10FFFF", 1, 7)},
+      {"<a v='&#99999999999999999999;'/>", Refused("character reference beyond U+10FFFF", 1, 7)},
+      {"<a v='&#0;'/>", Refused("character reference to U+0000, which XML cannot carry", 1, 7)},
+      {"<a v='1'>&nbsp;</a>", Refused("reference to the undeclared entity 'nbsp'", 1, 10)},
+      {"<a v='1'>fish & chips</a>", Refused("'&' that does not start a reference", 1, 15)},
+  });
+}
+
+TEST(ReaderChecks, TextValuesCommentsAndSections) {
+  ExpectOutcomes({
+      {"<a v='x>y ]]> --'>] ]> ]]<!----><!-- - --><![CDATA[ & < ]]]]]><?pi & < ?></a>",
+       "read 'x>y ]]> --'"},
+      {"<a v='1<2'/>", Refused("'<' in the value of attribute 'v'", 1, 8)},
+      {"<a v='1'>x ]]> y</a>", Refused("']]>' in text", 1, 12)},
+      {"<a v='1'><![CDATA[<![CDATA[x]]>]]></a>", Refused("']]>' in text", 1, 32)},
+      {"<a v='1'><!-- a -- b --></a>", Refused("'--' inside a comment", 1, 17)},
+      {"<a v='1'><!-- a ---></a>", Refused("'--' inside a comment", 1, 17)},
+      {"<?xml version='1.0'?>\n<!-- c -->\n<!DOCTYPE a SYSTEM 'a.dtd'>\n<a/>",
+       Refused(kDoctypeReason, 3, 1)},
+      // Found before anything that pugixml would complain about inside it.
+      {"<!DOCTYPE a [<!ENTITY % p SYSTEM 'x'> %p; <!ATTLIST a v CDATA #FIXED 'x'>]><a/>",
+       Refused(kDoctypeReason, 1, 1)},
+  });
 }
 
 }  // namespace

@@ -862,8 +862,8 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
     if (converted.compare(0, 3, "\xef\xbb\xbf") == 0) {
       return Fails(failure, 0, "text outside the root element");
     }
-  } else if (text.compare(0, 4, std::string("\0<\0?", 4)) == 0 ||
-             text.compare(0, 4, std::string("<\0?\0", 4)) == 0) {
+  } else if (text.compare(0, 2, std::string("\0<", 2)) == 0 ||
+             text.compare(0, 2, std::string("<\0", 2)) == 0) {
     return Fails(failure, 0, "UTF-16 text without a byte-order mark");
   }
   const std::string& utf8 = **out;
