@@ -14,23 +14,31 @@ namespace {
 const char kLowerHex[] = "0123456789abcdef";
 const char kUpperHex[] = "0123456789ABCDEF";
 
-// Offsets of the dashes in the 36-character form.
-bool IsDashPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+// Where the two hex digits of each byte stand in the 36-character form; the dashes are at 8,
+// 13, 18 and 23.
+const unsigned char kDigitOffsets[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of each byte as a hex digit, -1 for the others. Built at compile time, so it is
+// ready before any static initialisation runs.
+struct HexValues {
+  constexpr HexValues() : value() {
+    for (int c = 0; c < 256; ++c) value[c] = -1;
+    for (int d = 0; d < 10; ++d) value['0' + d] = static_cast<signed char>(d);
+    for (int d = 0; d < 6; ++d) {
+      value['a' + d] = static_cast<signed char>(10 + d);
+      value['A' + d] = static_cast<signed char>(10 + d);
+    }
+  }
+  signed char value[256];
+};
+constexpr HexValues kHexValues;
 
 // Writes the 36-character form with the given digit table.
 void FormatWith(const std::uint8_t* bytes, const char* digits, char* out) {
-  std::size_t pos = 0;
+  out[8] = out[13] = out[18] = out[23] = '-';
   for (std::size_t i = 0; i < 16; ++i) {
-    if (IsDashPosition(pos)) out[pos++] = '-';
-    out[pos++] = digits[bytes[i] >> 4];
-    out[pos++] = digits[bytes[i] & 0x0F];
+    out[kDigitOffsets[i]] = digits[bytes[i] >> 4];
+    out[kDigitOffsets[i] + 1] = digits[bytes[i] & 0x0F];
   }
 }
 
@@ -75,20 +83,17 @@ bool guid_t::TryParse(const char* text, std::size_t size, guid_t& out) {
     size = 36;
   }
   if (size != 36) return false;
+  if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return false;
   std::uint8_t bytes[16];
-  std::size_t byte = 0;
-  for (std::size_t pos = 0; pos < 36;) {
-    if (IsDashPosition(pos)) {
-      if (text[pos] != '-') return false;
-      ++pos;
-      continue;
-    }
-    const int high = HexValue(text[pos]);
-    const int low = HexValue(text[pos + 1]);
-    if (high < 0 || low < 0) return false;
-    bytes[byte++] = static_cast<std::uint8_t>(high << 4 | low);
-    pos += 2;
+  int invalid = 0;  // negative once any digit is not a hex digit
+  for (std::size_t i = 0; i < 16; ++i) {
+    const int high = kHexValues.value[static_cast<unsigned char>(text[kDigitOffsets[i]])];
+    const int low = kHexValues.value[static_cast<unsigned char>(text[kDigitOffsets[i] + 1])];
+    invalid |= high | low;
+    bytes[i] =
+        static_cast<std::uint8_t>(static_cast<unsigned>(high) << 4 | static_cast<unsigned>(low));
   }
+  if (invalid < 0) return false;
   std::memcpy(out.bytes_, bytes, sizeof(bytes));
   return true;
 }

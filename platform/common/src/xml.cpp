@@ -4,7 +4,9 @@
 // so every byte but NUL passes through unchanged. pugixml writes attribute values with
 // &amp; &lt; &gt; &quot; and every byte below 0x20 (tab, CR and LF included) as a character
 // reference, which it reads back to the same byte.
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <pugixml.hpp>
@@ -15,11 +17,83 @@
 namespace xml {
 namespace detail {
 
+// A name as two words and its size: equal keys are equal names for names of 1 to 16 bytes.
+struct name_key {
+  static const std::size_t kExact = 16;
+
+  name_key() : head(0), tail(0), size(0) {}
+  name_key(const char* name, std::size_t length) : head(0), tail(0), size(length) {
+    if (length >= 8) {
+      std::memcpy(&head, name, 8);
+      std::memcpy(&tail, name + length - 8, 8);
+    } else if (length >= 4) {
+      std::uint32_t first;
+      std::uint32_t last;
+      std::memcpy(&first, name, 4);
+      std::memcpy(&last, name + length - 4, 4);
+      head = first | static_cast<std::uint64_t>(last) << 32;
+    } else {
+      for (std::size_t i = 0; i < length; ++i) {
+        head |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+      }
+    }
+  }
+  // Whether equal keys are equal names (never for the empty name, which no slot holds).
+  bool exact() const { return size != 0 && size <= kExact; }
+  bool operator==(const name_key& other) const {
+    return head == other.head && tail == other.tail && size == other.size;
+  }
+
+  std::uint64_t head;
+  std::uint64_t tail;
+  std::size_t size;
+};
+
+// What the setters know, so that the attributes of an element are set one after another
+// without pugixml's search by name and names are not checked again and again:
+// - a signature of the names of the element written to last (all that it has, since it is
+//   kept only from when the element has no attributes), one bit per name: a name whose bit
+//   is not set is not among them, one whose bit is set is looked for;
+// - names checked as XML names already, one per slot;
+// - the last element known to have children.
+struct write_log {
+  static const std::size_t kSlots = 32;
+
+  write_log() : element(nullptr), signature(0), parent(nullptr) {}
+
+  // A number from 0 to 63 for a name, from its first and last byte and its length, which the
+  // names of one element seldom all share.
+  static unsigned Hash(const char* name, std::size_t size) {
+    if (size == 0) return 0;
+    const unsigned first = static_cast<unsigned char>(name[0]);
+    const unsigned last = static_cast<unsigned char>(name[size - 1]);
+    return (first + last + 27 * static_cast<unsigned>(size)) & 63;
+  }
+  // Whether name was checked as an XML name before.
+  bool Checked(const name_key& key, unsigned hash) const {
+    return key.exact() && checked[hash % kSlots] == key;
+  }
+  void SetChecked(const name_key& key, unsigned hash) {
+    if (key.exact()) checked[hash % kSlots] = key;
+  }
+
+  const void* element;      // pugixml's node of the element whose names are kept, or null
+  std::uint64_t signature;  // the bits of its names
+  const void* parent;       // pugixml's node of an element known to have children, or null
+  name_key checked[kSlots];
+};
+
 // A document shared by its handles; freed when the last handle goes.
 struct document_impl {
-  document_impl() : refs(0) {}
+  document_impl() : refs(0), plainSize(0) {}
   pugi::xml_document doc;
   std::atomic<long> refs;
+  // The setters' state; only they change it, and no two threads call them on one document.
+  write_log log;
+  // The size of the compact form (Serialize(false)) but for escapes, which only add to it,
+  // while the document is built by CreateNew and the setters alone; 0 when it is not known
+  // (a parsed document).
+  std::size_t plainSize;
 };
 
 // Builds handles and reaches their insides.
@@ -98,8 +172,31 @@ std::string Quote(xml::text_ref text) {
   return quoted + "'";
 }
 
-// The same rule as the reader's, so that every name written reads back.
-bool IsXmlName(xml::text_ref name) { return xml::detail::IsXmlName(name.data(), name.size()); }
+// The ASCII bytes of names: 1 for those that may start one, 2 for those that may follow.
+struct AsciiNameTable {
+  constexpr AsciiNameTable() : entry() {
+    for (int c = 'a'; c <= 'z'; ++c) entry[c] = 3;
+    for (int c = 'A'; c <= 'Z'; ++c) entry[c] = 3;
+    entry[static_cast<int>('_')] = entry[static_cast<int>(':')] = 3;
+    for (int c = '0'; c <= '9'; ++c) entry[c] = 2;
+    entry[static_cast<int>('-')] = entry[static_cast<int>('.')] = 2;
+  }
+  unsigned char entry[128];
+};
+constexpr AsciiNameTable kAsciiName;
+
+// The same rule as the reader's, so that every name written reads back. Names of ASCII
+// name characters only, the usual ones, are told here; any other goes to the reader's rule.
+bool IsXmlName(xml::text_ref name) {
+  const unsigned char* const p = reinterpret_cast<const unsigned char*>(name.data());
+  const std::size_t size = name.size();
+  if (size != 0 && p[0] < 128 && (kAsciiName.entry[p[0]] & 1)) {
+    std::size_t i = 1;
+    while (i < size && p[i] < 128 && kAsciiName.entry[p[i]] != 0) ++i;
+    if (i == size) return true;
+  }
+  return xml::detail::IsXmlName(name.data(), size);
+}
 
 // Whether the NUL-terminated text equals name (which may hold a NUL and then never matches).
 bool NameEquals(const char* text, xml::text_ref name) {
@@ -152,18 +249,343 @@ const char* GetRequired(pugi::xml_node node, xml::text_ref name) {
                       Quote(text) + " is not " + what);
 }
 
-// Sets the attribute to size bytes of value, in place when it exists, else appended.
-void SetRaw(pugi::xml_node node, xml::text_ref name, const char* value, std::size_t size) {
-  pugi::xml_attribute a = FindAttribute(node, name);
-  if (!a) {
-    if (!IsXmlName(name)) {
-      throw CXmlException("attribute name " + Quote(name) + " of element " + Quote(node.name()) +
-                          " is not an XML name");
-    }
-    a = node.append_attribute(name.data());
-    if (!a) throw std::bad_alloc();
+// ---- The compact form ------------------------------------------------------------------
+//
+// Serialize(false) writes a document of elements and attributes itself, in one pass over the
+// tree, straight into one string: the bytes of pugixml's format_raw (the declaration, then
+// per element "<", the name, ' name="value"' per attribute, and "/>" when it has no children
+// or ">", the children and "</name>"; attribute values escaped as pugixml escapes them),
+// without pugixml's output buffer, a stream or a string grown step by step. The setters keep
+// the document's size but for escapes (document_impl::plainSize); the string is reserved at
+// that size and an eighth more, which escapes seldom exceed, and grown only then. For a
+// parsed document a first pass counts the exact size. Other content (text and CDATA of a
+// parsed document) is left to pugixml's writer.
+
+const char kDeclaration[] = "<?xml version=\"1.0\"?>";
+const std::size_t kDeclarationSize = sizeof(kDeclaration) - 1;
+// The most bytes that one byte of a value takes escaped ("&quot;").
+const std::size_t kMaxEscape = 6;
+
+// Per byte of an attribute value: in the low four bits, how many bytes it takes in the
+// compact form (pugixml writes &quot; &amp; &lt; and &#NN; for every byte below 0x20);
+// kSpecial for a byte that is not copied as it is. Built at compile time.
+const unsigned char kSpecial = 0x10;
+struct EscapeTable {
+  constexpr EscapeTable() : entry() {
+    for (int c = 0; c < 256; ++c) entry[c] = 1;
+    for (int c = 0; c < 0x20; ++c) entry[c] = kSpecial | 5;
+    entry[static_cast<int>('"')] = kSpecial | 6;
+    entry[static_cast<int>('&')] = kSpecial | 5;
+    entry[static_cast<int>('<')] = kSpecial | 4;
   }
+  unsigned char entry[256];
+};
+constexpr EscapeTable kEscape;
+
+unsigned char EscapeEntry(char c) { return kEscape.entry[static_cast<unsigned char>(c)]; }
+
+// Whether any of the eight bytes of a word is special (below 0x20, '"', '&' or '<'); the
+// test is exact for "any", which is all it is used for.
+bool HasSpecial(std::uint64_t x) {
+  const std::uint64_t ones = 0x0101010101010101ull;
+  const std::uint64_t high = 0x8080808080808080ull;
+  const std::uint64_t quote = x ^ (ones * '"');
+  const std::uint64_t amp = x ^ (ones * '&');
+  const std::uint64_t lt = x ^ (ones * '<');
+  return (((x - ones * 0x20) & ~x) | ((quote - ones) & ~quote) | ((amp - ones) & ~amp) |
+          ((lt - ones) & ~lt)) &
+         high;
+}
+
+// The length of the first run of size bytes at value that needs no escaping. Words are
+// tested eight bytes at a time, a short rest in one overlapping word; bytes one by one only
+// where a word holds a special byte.
+std::size_t PlainRun(const char* value, std::size_t size) {
+  std::uint64_t word;
+  std::size_t i = 0;
+  if (size >= 8) {
+    for (; size - i >= 8; i += 8) {
+      std::memcpy(&word, value + i, 8);
+      if (HasSpecial(word)) break;
+    }
+    if (size - i < 8) {
+      if (i == size) return size;
+      std::memcpy(&word, value + size - 8, 8);
+      if (!HasSpecial(word)) return size;
+    }
+  } else if (size >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, value, 4);
+    std::memcpy(&last, value + size - 4, 4);
+    if (!HasSpecial(first | static_cast<std::uint64_t>(last) << 32)) return size;
+  }
+  while (i < size && !(EscapeEntry(value[i]) & kSpecial)) ++i;
+  return i;
+}
+
+// The bytes that a NUL-terminated value takes in the compact form.
+std::size_t EscapedSize(const char* value) {
+  const std::size_t size = std::strlen(value);
+  std::size_t escaped = 0;
+  for (std::size_t i = 0;;) {
+    const std::size_t run = PlainRun(value + i, size - i);
+    escaped += run;
+    i += run;
+    if (i == size) return escaped;
+    escaped += EscapeEntry(value[i++]) & 0x0F;
+  }
+}
+
+// Copies size bytes to out, which has room for 16 more; short copies without a call.
+char* Copy(char* out, const char* from, std::size_t size) {
+  if (size <= 16) {
+    if (size >= 8) {
+      std::uint64_t head;
+      std::uint64_t tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + size - 8, 8);
+      std::memcpy(out, &head, 8);
+      std::memcpy(out + size - 8, &tail, 8);
+    } else {
+      for (std::size_t i = 0; i < size; ++i) out[i] = from[i];
+    }
+  } else {
+    std::memcpy(out, from, size);
+  }
+  return out + size;
+}
+
+// Copies size bytes of a value escaped, in runs of bytes that need no escaping.
+char* WriteEscaped(char* out, const char* value, std::size_t size) {
+  for (std::size_t i = 0;;) {
+    const std::size_t run = PlainRun(value + i, size - i);
+    out = Copy(out, value + i, run);
+    i += run;
+    if (i == size) return out;
+    switch (value[i]) {
+      case '"':
+        std::memcpy(out, "&quot;", 6);
+        out += 6;
+        break;
+      case '&':
+        std::memcpy(out, "&amp;", 5);
+        out += 5;
+        break;
+      case '<':
+        std::memcpy(out, "&lt;", 4);
+        out += 4;
+        break;
+      default: {
+        const unsigned c = static_cast<unsigned char>(value[i]);
+        out[0] = '&';
+        out[1] = '#';
+        out[2] = static_cast<char>('0' + c / 10);
+        out[3] = static_cast<char>('0' + c % 10);
+        out[4] = ';';
+        out += 5;
+      }
+    }
+    ++i;
+  }
+}
+
+// Counts the bytes of the compact form, for a document whose size is not known.
+class SizeCounter {
+ public:
+  SizeCounter() : size_(kDeclarationSize) {}
+  void Open(const char* name) { size_ += 1 + std::strlen(name); }
+  void Attribute(const char* name, const char* value) {
+    size_ += 4 + std::strlen(name) + EscapedSize(value);
+  }
+  void EndStart() { size_ += 1; }
+  void EndEmpty() { size_ += 2; }
+  void Close(const char* name) { size_ += 3 + std::strlen(name); }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_;
+};
+
+// Writes the compact form into a string reserved for it, growing it when an estimate falls
+// short; Finish cuts it to what was written.
+class CompactWriter {
+ public:
+  CompactWriter(std::string& out, std::size_t reserve) : text_(out) {
+    // 16 bytes of room beyond any piece, for Copy.
+    text_.resize(reserve + 16);
+    begin_ = &text_[0];
+    out_ = begin_;
+    limit_ = begin_ + reserve;
+    std::memcpy(out_, kDeclaration, kDeclarationSize);
+    out_ += kDeclarationSize;
+  }
+  void Open(const char* name) {
+    const std::size_t size = std::strlen(name);
+    Room(1 + size);
+    *out_++ = '<';
+    out_ = Copy(out_, name, size);
+  }
+  void Attribute(const char* name, const char* value) {
+    const std::size_t nameSize = std::strlen(name);
+    const std::size_t valueSize = std::strlen(value);
+    Room(4 + nameSize + kMaxEscape * valueSize);
+    *out_++ = ' ';
+    out_ = Copy(out_, name, nameSize);
+    *out_++ = '=';
+    *out_++ = '"';
+    out_ = WriteEscaped(out_, value, valueSize);
+    *out_++ = '"';
+  }
+  void EndStart() {
+    Room(1);
+    *out_++ = '>';
+  }
+  void EndEmpty() {
+    Room(2);
+    *out_++ = '/';
+    *out_++ = '>';
+  }
+  void Close(const char* name) {
+    const std::size_t size = std::strlen(name);
+    Room(3 + size);
+    *out_++ = '<';
+    *out_++ = '/';
+    out_ = Copy(out_, name, size);
+    *out_++ = '>';
+  }
+  void Finish() { text_.resize(static_cast<std::size_t>(out_ - begin_)); }
+
+ private:
+  // Makes room for size more bytes.
+  void Room(std::size_t size) {
+    if (static_cast<std::size_t>(limit_ - out_) >= size) return;
+    const std::size_t used = static_cast<std::size_t>(out_ - begin_);
+    const std::size_t reserve = std::max(2 * (text_.size() - 16), used + size);
+    text_.resize(reserve + 16);
+    begin_ = &text_[0];
+    out_ = begin_ + used;
+    limit_ = begin_ + reserve;
+  }
+
+  std::string& text_;
+  char* begin_;
+  char* out_;
+  char* limit_;
+};
+
+// Walks the element root and everything below it in document order, without recursion, and
+// tells sink what to write. false at a node that the compact form does not cover (one that
+// is not an element, or an element with an empty name), after which sink holds a part of the
+// document only. pugixml gives an empty name for the attribute after the last, which ends the
+// loop over attributes without a test of its own: no attribute of our documents has an empty
+// name (the setters check names, and the parser requires one).
+template <typename Sink>
+bool WalkElements(pugi::xml_node root, Sink& sink) {
+  pugi::xml_node node = root;
+  std::size_t depth = 0;  // of node below root
+  for (;;) {
+    const char* const name = node.name();
+    if (*name == '\0') return false;
+    sink.Open(name);
+    for (pugi::xml_attribute a = node.first_attribute();; a = a.next_attribute()) {
+      const char* const attributeName = a.name();
+      if (*attributeName == '\0') break;
+      sink.Attribute(attributeName, a.value());
+    }
+    const pugi::xml_node child = node.first_child();
+    const pugi::xml_node_type childType = child.type();
+    if (childType != pugi::node_null) {
+      if (childType != pugi::node_element) return false;
+      sink.EndStart();
+      node = child;
+      ++depth;
+      continue;
+    }
+    sink.EndEmpty();
+    for (;;) {
+      if (depth == 0) return true;
+      const pugi::xml_node next = node.next_sibling();
+      const pugi::xml_node_type nextType = next.type();
+      if (nextType != pugi::node_null) {
+        if (nextType != pugi::node_element) return false;
+        node = next;
+        break;
+      }
+      node = node.parent();
+      --depth;
+      sink.Close(node.name());
+    }
+  }
+}
+
+// Keeps a document's plainSize through one change: unknown while the change runs (so that a
+// change that fails half-way leaves it unknown), then grown by what the change added.
+class PlainSizeUpdate {
+ public:
+  explicit PlainSizeUpdate(xml::detail::document_impl* doc) : doc_(doc), known_(doc->plainSize) {
+    doc->plainSize = 0;
+  }
+  bool known() const { return known_ != 0; }
+  // The change is complete and added added bytes (possibly a negative number, as an unsigned
+  // wrap-around, for a replaced value that is shorter).
+  void Done(std::size_t added) {
+    if (known_ != 0) doc_->plainSize = known_ + added;
+  }
+
+ private:
+  xml::detail::document_impl* doc_;
+  std::size_t known_;
+};
+
+// Checks a name of an element or attribute to be written, remembering the names that pass.
+// element is the element of an attribute, null for the name of an element.
+void CheckName(xml::detail::write_log& log, xml::text_ref name, const char* what,
+               const pugi::xml_node* element) {
+  const xml::detail::name_key key(name.data(), name.size());
+  const unsigned hash = xml::detail::write_log::Hash(name.data(), name.size());
+  if (log.Checked(key, hash)) return;
+  if (!IsXmlName(name)) {
+    if (element != nullptr) {
+      throw CXmlException(std::string(what) + " " + Quote(name) + " of element " +
+                          Quote(element->name()) + " is not an XML name");
+    }
+    throw CXmlException(std::string(what) + " " + Quote(name) + " is not an XML name");
+  }
+  log.SetChecked(key, hash);
+}
+
+// Sets the attribute to size bytes of value, in place when it exists, else appended. The
+// document's write log spares the search by name while the attributes of an element are set
+// one after another, and checking the same names again (see write_log).
+void SetRaw(xml::detail::document_impl* doc, const void* element, pugi::xml_node node,
+            xml::text_ref name, const char* value, std::size_t size) {
+  PlainSizeUpdate update(doc);
+  xml::detail::write_log& log = doc->log;
+  const std::uint64_t bit = std::uint64_t(1)
+                            << xml::detail::write_log::Hash(name.data(), name.size());
+  pugi::xml_attribute_struct* existing = nullptr;
+  if (log.element == element) {
+    if (log.signature & bit) existing = FindAttribute(node, name).internal_object();
+  } else if (node.first_attribute().empty()) {
+    log.element = element;
+    log.signature = 0;
+  } else {
+    existing = FindAttribute(node, name).internal_object();
+  }
+  if (existing == nullptr) {
+    CheckName(log, name, "attribute name", &node);
+    pugi::xml_attribute a = node.append_attribute(name.data());
+    if (a.internal_object() == nullptr) throw std::bad_alloc();
+    if (log.element == element) log.signature |= bit;
+    if (!a.set_value(value, size)) throw std::bad_alloc();
+    update.Done(4 + name.size() + size);  // ' name="value"'
+    return;
+  }
+  pugi::xml_attribute a(existing);
+  const std::size_t replaced = update.known() ? std::strlen(a.value()) : 0;
   if (!a.set_value(value, size)) throw std::bad_alloc();
+  update.Done(size - replaced);
 }
 
 void CheckFormat(xml::text_ref format) {
@@ -314,10 +736,20 @@ std::string CXmlNode::GetName() const { return access::Node(*this).name(); }
 
 CXmlNode CXmlNode::CreateChildNode(xml::text_ref name) {
   pugi::xml_node node = access::Node(*this);
-  if (!IsXmlName(name)) throw CXmlException("element name " + Quote(name) + " is not an XML name");
+  xml::detail::write_log& log = doc_->log;
+  CheckName(log, name, "element name", nullptr);
+  PlainSizeUpdate update(doc_);
+  // "<name/>"; a parent without children so far turns its "/>" into "></parent>".
+  std::size_t added = name.size() + 3;
+  if (update.known() && log.parent != node_ && node.first_child().empty()) {
+    added += std::strlen(node.name()) + 2;
+  }
   const pugi::xml_node child = node.append_child(name.data());
-  if (!child) throw std::bad_alloc();
-  return access::MakeNode(doc_, child);
+  pugi::xml_node_struct* const created = child.internal_object();
+  if (created == nullptr) throw std::bad_alloc();
+  update.Done(added);
+  log.parent = node_;
+  return CXmlNode(doc_, created);
 }
 
 CXmlNode CXmlNode::GetFirstChildNode(xml::text_ref name) const {
@@ -348,7 +780,7 @@ void CXmlNode::SetAttribute(xml::text_ref name, const std::string& value) {
     throw CXmlException("attribute " + Quote(name) + " of element " + Quote(node.name()) +
                         ": the value holds a NUL byte, which XML cannot carry");
   }
-  SetRaw(node, name, value.data(), value.size());
+  SetRaw(doc_, node_, node, name, value.data(), value.size());
 }
 
 std::string CXmlNode::GetAttribute(xml::text_ref name) const {
@@ -356,7 +788,7 @@ std::string CXmlNode::GetAttribute(xml::text_ref name) const {
 }
 
 void CXmlNode::SetBoolAttribute(xml::text_ref name, bool value) {
-  SetRaw(access::Node(*this), name, value ? "true" : "false", value ? 4 : 5);
+  SetRaw(doc_, node_, access::Node(*this), name, value ? "true" : "false", value ? 4 : 5);
 }
 
 bool CXmlNode::GetBoolAttribute(xml::text_ref name) const {
@@ -368,9 +800,10 @@ bool CXmlNode::GetBoolAttribute(xml::text_ref name) const {
 }
 
 void CXmlNode::SetGuidAttribute(xml::text_ref name, const guid::guid_t& value) {
+  const pugi::xml_node node = access::Node(*this);
   char text[36];
   value.Format(text);
-  SetRaw(access::Node(*this), name, text, sizeof(text));
+  SetRaw(doc_, node_, node, name, text, sizeof(text));
 }
 
 guid::guid_t CXmlNode::GetGuidAttribute(xml::text_ref name) const {
@@ -386,8 +819,10 @@ guid::guid_t CXmlNode::GetGuidAttribute(xml::text_ref name) const {
 void CXmlNode::SetUint64Attribute(xml::text_ref name, std::uint64_t value) {
   char buf[24];
   char* const end = buf + sizeof(buf);
+  const pugi::xml_node node = access::Node(*this);
   const char* const digits = FormatUint64(value, end);
-  SetRaw(access::Node(*this), name, digits, static_cast<std::size_t>(end - digits));
+  const std::size_t size = static_cast<std::size_t>(end - digits);
+  SetRaw(doc_, node_, node, name, digits, size);
 }
 
 std::uint64_t CXmlNode::GetUint64Attribute(xml::text_ref name) const {
@@ -404,7 +839,7 @@ void CXmlNode::SetDateTimeAttribute(xml::text_ref name, const datetime::CDateTim
   CheckFormat(format);
   char text[27];
   value.FormatIso8601(text);
-  SetRaw(node, name, text, sizeof(text));
+  SetRaw(doc_, node_, node, name, text, sizeof(text));
 }
 
 datetime::CDateTime CXmlNode::GetDateTimeAttribute(xml::text_ref name, xml::text_ref format,
@@ -421,7 +856,11 @@ datetime::CDateTime CXmlNode::GetDateTimeAttribute(xml::text_ref name, xml::text
 
 // ---- CXmlDocument -------------------------------------------------------------------------
 
-CXmlDocument CXmlDocument::CreateNew() { return access::NewDocument(); }
+CXmlDocument CXmlDocument::CreateNew() {
+  CXmlDocument result = access::NewDocument();
+  access::Doc(result)->plainSize = kDeclarationSize;
+  return result;
+}
 
 CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
   // The encoding, the prolog and NUL bytes first; then pugixml builds the tree; then the
@@ -455,9 +894,11 @@ CXmlNode CXmlDocument::CreateRootNode(xml::text_ref name) {
   if (existing) {
     throw CXmlException("document already has the root element " + Quote(existing.name()));
   }
-  if (!IsXmlName(name)) throw CXmlException("element name " + Quote(name) + " is not an XML name");
+  CheckName(access::Doc(*this)->log, name, "element name", nullptr);
+  PlainSizeUpdate update(doc_);
   const pugi::xml_node root = doc.append_child(name.data());
   if (!root) throw std::bad_alloc();
+  update.Done(name.size() + 3);  // "<name/>"
   return access::MakeNode(doc_, root);
 }
 
@@ -480,6 +921,25 @@ std::string CXmlDocument::Serialize(bool formatted) const {
   const pugi::xml_document& doc = access::Doc(*this)->doc;
   // A document without a root would not read back.
   if (!RootElement(doc)) throw CXmlException("document has no root element");
+  if (!formatted) {
+    // The compact form when the document holds only its root element (pugixml would add a
+    // declaration only where the document has none, and ours never keep one).
+    const pugi::xml_node root = doc.first_child();
+    std::size_t reserve = access::Doc(*this)->plainSize;
+    reserve += reserve / 8;
+    if (reserve == 0 && root.type() == pugi::node_element && !root.next_sibling()) {
+      SizeCounter counter;
+      if (WalkElements(root, counter)) reserve = counter.size();
+    }
+    if (reserve != 0) {
+      std::string out;
+      CompactWriter writer(out, reserve);
+      if (WalkElements(root, writer)) {
+        writer.Finish();
+        return out;
+      }
+    }
+  }
   std::string out;
   out.reserve(1024);
   StringWriter writer(out);
