@@ -190,12 +190,15 @@ std::vector<Kind> Kinds() {
 
 // ---- Files and programs --------------------------------------------------------------------
 
-std::string Directory(const std::string& leaf) {
-  const std::string path = std::string(ZELCI_BINARY_DIR) + "/interop";
+// A directory of the build tree for one test (tests may run at the same time).
+std::string Directory(const std::string& test, const std::string& leaf) {
+  std::string path = std::string(ZELCI_BINARY_DIR) + "/interop";
+  for (const std::string& part : {test, leaf}) {
+    mkdir(path.c_str(), 0755);
+    path += "/" + part;
+  }
   mkdir(path.c_str(), 0755);
-  const std::string full = path + "/" + leaf;
-  mkdir(full.c_str(), 0755);
-  return full;
+  return path;
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
@@ -230,8 +233,7 @@ struct Written {
   std::string normalized;  // the record of the text with tab, CR and LF normalized
 };
 
-std::vector<Written> WriteAll(const std::vector<Kind>& kinds) {
-  const std::string directory = Directory("ours");
+std::vector<Written> WriteAll(const std::vector<Kind>& kinds, const std::string& directory) {
   std::vector<Written> written;
   for (const Kind& kind : kinds) {
     for (const Text& text : Texts()) {
@@ -256,7 +258,9 @@ TEST(Interop, XmllintFindsEveryWrittenDocumentWellFormed) {
   if (RunCommand("xmllint --version", output) != 0) GTEST_SKIP() << "no xmllint";
   const std::vector<Kind> kinds = Kinds();
   std::string command = "xmllint --noout --nonet";
-  for (const Written& w : WriteAll(kinds)) command += " " + ShellQuote(w.path);
+  for (const Written& w : WriteAll(kinds, Directory("xmllint", "ours"))) {
+    command += " " + ShellQuote(w.path);
+  }
   EXPECT_EQ(RunCommand(command, output), 0) << output;
   EXPECT_EQ(output, "");
 }
@@ -267,20 +271,20 @@ TEST(Interop, DocumentsWrittenByPythonReadBackToTheSameRecords) {
     GTEST_SKIP() << "no python3 with its XML library: " << output;
   }
   const std::vector<Kind> kinds = Kinds();
-  const std::vector<Written> written = WriteAll(kinds);
+  const std::string ours = Directory("python", "ours");
+  const std::vector<Written> written = WriteAll(kinds, ours);
   // Our own documents first: what the comparison below counts on.
   for (const Written& w : written) {
     SCOPED_TRACE(w.path);
     EXPECT_EQ(w.kind->read(w.record), w.record);
   }
 
-  const std::string peer = Directory("peer");
+  const std::string peer = Directory("python", "peer");
   const std::string script = std::string(ZELCI_SOURCE_DIR) + "/tests/interop/rewrite.py";
-  ASSERT_EQ(RunCommand("python3 " + ShellQuote(script) + " " +
-                           ShellQuote(std::string(ZELCI_BINARY_DIR) + "/interop/ours") + " " +
-                           ShellQuote(peer),
-                       output),
-            0)
+  ASSERT_EQ(
+      RunCommand("python3 " + ShellQuote(script) + " " + ShellQuote(ours) + " " + ShellQuote(peer),
+                 output),
+      0)
       << output;
 
   std::size_t checked = 0;
