@@ -17,70 +17,26 @@
 namespace xml {
 namespace detail {
 
-// A name as two words and its size: equal keys are equal names for names of 1 to 16 bytes.
-struct name_key {
-  static const std::size_t kExact = 16;
-
-  name_key() : head(0), tail(0), size(0) {}
-  name_key(const char* name, std::size_t length) : head(0), tail(0), size(length) {
-    if (length >= 8) {
-      std::memcpy(&head, name, 8);
-      std::memcpy(&tail, name + length - 8, 8);
-    } else if (length >= 4) {
-      std::uint32_t first;
-      std::uint32_t last;
-      std::memcpy(&first, name, 4);
-      std::memcpy(&last, name + length - 4, 4);
-      head = first | static_cast<std::uint64_t>(last) << 32;
-    } else {
-      for (std::size_t i = 0; i < length; ++i) {
-        head |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
-      }
-    }
-  }
-  // Whether equal keys are equal names (never for the empty name, which no slot holds).
-  bool exact() const { return size != 0 && size <= kExact; }
-  bool operator==(const name_key& other) const {
-    return head == other.head && tail == other.tail && size == other.size;
-  }
-
-  std::uint64_t head;
-  std::uint64_t tail;
-  std::size_t size;
-};
-
-// What the setters know, so that the attributes of an element are set one after another
-// without pugixml's search by name and names are not checked again and again:
-// - a signature of the names of the element written to last (all that it has, since it is
-//   kept only from when the element has no attributes), one bit per name: a name whose bit
-//   is not set is not among them, one whose bit is set is looked for;
-// - names checked as XML names already, one per slot;
-// - the last element known to have children.
+// What the setters know, so that the attributes of a new element are set one after another
+// without pugixml's search by name: a signature of the names of the element written to last
+// (all that it has, since it is kept only from when the element has no attributes), one bit
+// per name. A name whose bit is not set is not among them; one whose bit is set is looked
+// for. Also the last element known to have children.
 struct write_log {
-  static const std::size_t kSlots = 32;
-
   write_log() : element(nullptr), signature(0), parent(nullptr) {}
 
-  // A number from 0 to 63 for a name, from its first and last byte and its length, which the
-  // names of one element seldom all share.
-  static unsigned Hash(const char* name, std::size_t size) {
-    if (size == 0) return 0;
+  // The bit of a name, from its first and last byte and its length, which the names of one
+  // element seldom all share.
+  static std::uint64_t Bit(const char* name, std::size_t size) {
+    if (size == 0) return 1;
     const unsigned first = static_cast<unsigned char>(name[0]);
     const unsigned last = static_cast<unsigned char>(name[size - 1]);
-    return (first + last + 27 * static_cast<unsigned>(size)) & 63;
-  }
-  // Whether name was checked as an XML name before.
-  bool Checked(const name_key& key, unsigned hash) const {
-    return key.exact() && checked[hash % kSlots] == key;
-  }
-  void SetChecked(const name_key& key, unsigned hash) {
-    if (key.exact()) checked[hash % kSlots] = key;
+    return std::uint64_t(1) << ((first + last + 27 * static_cast<unsigned>(size)) & 63);
   }
 
   const void* element;      // pugixml's node of the element whose names are kept, or null
   std::uint64_t signature;  // the bits of its names
   const void* parent;       // pugixml's node of an element known to have children, or null
-  name_key checked[kSlots];
 };
 
 // A document shared by its handles; freed when the last handle goes.
@@ -538,32 +494,25 @@ class PlainSizeUpdate {
   std::size_t known_;
 };
 
-// Checks a name of an element or attribute to be written, remembering the names that pass.
-// element is the element of an attribute, null for the name of an element.
-void CheckName(xml::detail::write_log& log, xml::text_ref name, const char* what,
-               const pugi::xml_node* element) {
-  const xml::detail::name_key key(name.data(), name.size());
-  const unsigned hash = xml::detail::write_log::Hash(name.data(), name.size());
-  if (log.Checked(key, hash)) return;
-  if (!IsXmlName(name)) {
-    if (element != nullptr) {
-      throw CXmlException(std::string(what) + " " + Quote(name) + " of element " +
-                          Quote(element->name()) + " is not an XML name");
-    }
-    throw CXmlException(std::string(what) + " " + Quote(name) + " is not an XML name");
+// Checks a name of an element or attribute to be written. element is the element of an
+// attribute, null for the name of an element.
+void CheckName(xml::text_ref name, const char* what, const pugi::xml_node* element) {
+  if (IsXmlName(name)) return;
+  if (element != nullptr) {
+    throw CXmlException(std::string(what) + " " + Quote(name) + " of element " +
+                        Quote(element->name()) + " is not an XML name");
   }
-  log.SetChecked(key, hash);
+  throw CXmlException(std::string(what) + " " + Quote(name) + " is not an XML name");
 }
 
 // Sets the attribute to size bytes of value, in place when it exists, else appended. The
 // document's write log spares the search by name while the attributes of an element are set
-// one after another, and checking the same names again (see write_log).
+// one after another (see write_log).
 void SetRaw(xml::detail::document_impl* doc, const void* element, pugi::xml_node node,
             xml::text_ref name, const char* value, std::size_t size) {
   PlainSizeUpdate update(doc);
   xml::detail::write_log& log = doc->log;
-  const std::uint64_t bit = std::uint64_t(1)
-                            << xml::detail::write_log::Hash(name.data(), name.size());
+  const std::uint64_t bit = xml::detail::write_log::Bit(name.data(), name.size());
   pugi::xml_attribute_struct* existing = nullptr;
   if (log.element == element) {
     if (log.signature & bit) existing = FindAttribute(node, name).internal_object();
@@ -574,7 +523,7 @@ void SetRaw(xml::detail::document_impl* doc, const void* element, pugi::xml_node
     existing = FindAttribute(node, name).internal_object();
   }
   if (existing == nullptr) {
-    CheckName(log, name, "attribute name", &node);
+    CheckName(name, "attribute name", &node);
     pugi::xml_attribute a = node.append_attribute(name.data());
     if (a.internal_object() == nullptr) throw std::bad_alloc();
     if (log.element == element) log.signature |= bit;
@@ -737,7 +686,7 @@ std::string CXmlNode::GetName() const { return access::Node(*this).name(); }
 CXmlNode CXmlNode::CreateChildNode(xml::text_ref name) {
   pugi::xml_node node = access::Node(*this);
   xml::detail::write_log& log = doc_->log;
-  CheckName(log, name, "element name", nullptr);
+  CheckName(name, "element name", nullptr);
   PlainSizeUpdate update(doc_);
   // "<name/>"; a parent without children so far turns its "/>" into "></parent>".
   std::size_t added = name.size() + 3;
@@ -894,7 +843,7 @@ CXmlNode CXmlDocument::CreateRootNode(xml::text_ref name) {
   if (existing) {
     throw CXmlException("document already has the root element " + Quote(existing.name()));
   }
-  CheckName(access::Doc(*this)->log, name, "element name", nullptr);
+  CheckName(name, "element name", nullptr);
   PlainSizeUpdate update(doc_);
   const pugi::xml_node root = doc.append_child(name.data());
   if (!root) throw std::bad_alloc();
