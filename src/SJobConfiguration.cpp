@@ -3,7 +3,6 @@
 #include <exception>
 #include <list>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "detail/codes.h"
@@ -82,14 +81,16 @@ SJobConfiguration SJobConfiguration::FromXml(xmlpp::CXmlNode& node) {
     const std::list<xmlpp::CXmlNode> filterNodes = filtersNode.GetChildNodes("Filter");
     config.filters.reserve(filterNodes.size());
     for (const xmlpp::CXmlNode& filterNode : filterNodes) {
-      SJobFilter filter;
+      // Read in place into a default filter at the end of the list (the room is reserved);
+      // should a read fail, the whole result goes.
+      config.filters.emplace_back();
+      SJobFilter& filter = config.filters.back();
       filter.id = filterNode.GetGuidAttribute("id");
       filter.jobId = filterNode.GetGuidAttribute("jobId");
       filter.recType = detail::ReadCode(filterNode.GetAttribute("recType"));
       filter.objType = detail::ReadCode(filterNode.GetAttribute("objType"));
       filter.value = filterNode.GetAttribute("value");
       filter.hint = filterNode.GetAttribute("hint");
-      config.filters.push_back(std::move(filter));
     }
     return config;
   } catch (const std::exception& e) {
