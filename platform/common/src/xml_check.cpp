@@ -267,9 +267,17 @@ class MarkupChecker {
         case '?':
           p = ProcessingInstruction(p);
           break;
-        default:
+        default: {
+#ifdef COMMONLIB_XML_CHECK_SSE2
+          bool failed = false;
+          const unsigned char* const after = PlainStartTag(p, failed);
+          if (failed) return false;
+          p = after != nullptr ? after : StartTag(p);
+#else
           p = StartTag(p);
+#endif
           break;
+        }
       }
       if (p == nullptr) return false;
     }
@@ -398,6 +406,124 @@ class MarkupChecker {
     if (close == nullptr) return Fail(p, "unterminated processing instruction");
     return reinterpret_cast<const unsigned char*>(close + 2);
   }
+
+#ifdef COMMONLIB_XML_CHECK_SSE2
+  // Bytes of interest in a 64-byte chunk, one bit per byte (bit i for byte i).
+  struct Chunk {
+    std::uint64_t quote;    // '"'
+    std::uint64_t equals;   // '='
+    std::uint64_t greater;  // '>'
+    std::uint64_t space;    // bytes up to 0x20
+    std::uint64_t special;  // '<', '&', ']', '\'' and bytes >= 0x80
+  };
+
+  static std::uint64_t Bits(__m128i lanes, int shift) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes))) << shift;
+  }
+
+  static void Classify(const unsigned char* p, Chunk& chunk) {
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i equals = _mm_set1_epi8('=');
+    const __m128i greater = _mm_set1_epi8('>');
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i less = _mm_set1_epi8('<');
+    const __m128i ampersand = _mm_set1_epi8('&');
+    const __m128i bracket = _mm_set1_epi8(']');
+    const __m128i apostrophe = _mm_set1_epi8('\'');
+    const __m128i zero = _mm_setzero_si128();
+    chunk.quote = chunk.equals = chunk.greater = chunk.space = chunk.special = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      const int shift = 16 * i;
+      chunk.quote |= Bits(_mm_cmpeq_epi8(v, quote), shift);
+      chunk.equals |= Bits(_mm_cmpeq_epi8(v, equals), shift);
+      chunk.greater |= Bits(_mm_cmpeq_epi8(v, greater), shift);
+      chunk.space |= Bits(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space), shift);
+      chunk.special |= Bits(
+          _mm_or_si128(
+              _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, ampersand)),
+              _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, bracket), _mm_cmpeq_epi8(v, apostrophe)),
+                           _mm_cmplt_epi8(v, zero))),
+          shift);
+    }
+  }
+
+  // Bit i set when an odd number of the bits up to i are set.
+  static std::uint64_t PrefixXor(std::uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+  }
+
+  // The common start tag, 64 bytes at a time: ASCII, values in double quotes without '<',
+  // '&', ']' or '\'', each name right before its '='. pugixml has matched the quotes, so
+  // the bytes inside values are those after an odd number of quotes; a name starts after
+  // the last space outside values before its '='. The byte after the tag; null when the tag
+  // has another form and StartTag must read it (failed set when a repeated name was found).
+  const unsigned char* PlainStartTag(const unsigned char* p, bool& failed) {
+    TagNames names;
+    names.count = 0;
+    names.filter = 0;
+    const unsigned char* name = p + 1;
+    const unsigned char* nameEnd = nullptr;
+    const unsigned char* lastSpace = nullptr;
+    std::uint64_t carry = 0;  // all ones when a chunk starts inside a value
+    for (const unsigned char* base = p;; base += 64) {
+      if (end_ - base < 64) return nullptr;
+      Chunk chunk;
+      Classify(base, chunk);
+      if (base == p) chunk.special &= ~std::uint64_t(1);  // the tag's own '<'
+      const std::uint64_t inside = PrefixXor(chunk.quote) ^ carry;
+      const std::uint64_t outside = ~inside;
+      const std::uint64_t greater = chunk.greater & outside;
+      const unsigned end = greater != 0 ? static_cast<unsigned>(__builtin_ctzll(greater)) : 64;
+      const std::uint64_t tag = end >= 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << end) - 1;
+      if (chunk.special & tag) return nullptr;
+      const std::uint64_t spaces = chunk.space & outside & tag;
+      if (base == p) {
+        // The element name ends at the first space or '>' (or the '/' before it).
+        const std::uint64_t stops = (spaces | greater) & ~std::uint64_t(1);
+        if (stops == 0) return nullptr;
+        nameEnd = base + __builtin_ctzll(stops);
+        if (nameEnd[-1] == '/') --nameEnd;
+        if (nameEnd == name) return nullptr;
+      }
+      std::uint64_t equals = chunk.equals & outside & tag;
+      while (equals != 0) {
+        const unsigned at = static_cast<unsigned>(__builtin_ctzll(equals));
+        equals &= equals - 1;
+        const std::uint64_t below = spaces & ((std::uint64_t(1) << at) - 1);
+        const unsigned char* const begin = below != 0 ? base + (64 - __builtin_clzll(below))
+                                           : lastSpace != nullptr ? lastSpace + 1
+                                                                  : nullptr;
+        const unsigned char* const finish = base + at;
+        if (begin == nullptr || begin >= finish || begin <= nameEnd) return nullptr;
+        if (!Remember(names, begin, static_cast<std::uint32_t>(finish - begin))) {
+          Duplicate(begin, finish, name, nameEnd);
+          failed = true;
+          return nullptr;
+        }
+      }
+      if (spaces != 0) lastSpace = base + (63 - __builtin_clzll(spaces));
+      if (end < 64) {
+        if (names.count > kPairwiseAttributeLimit) {
+          const SeenName* const duplicate = FirstRepeated();
+          if (duplicate != nullptr) {
+            Duplicate(duplicate->begin, duplicate->begin + duplicate->size, name, nameEnd);
+            failed = true;
+            return nullptr;
+          }
+        }
+        return base + end + 1;
+      }
+      carry = (inside >> 63) != 0 ? ~std::uint64_t(0) : 0;
+    }
+  }
+#endif
 
   // A start tag. pugixml has checked its form (names, white space between attributes,
   // '=' and matching quotes), so a name ends at the first '=', '/', '>' or byte up to
