@@ -4,7 +4,6 @@
 // so every byte but NUL passes through unchanged. pugixml writes attribute values with
 // &amp; &lt; &gt; &quot; and every byte below 0x20 (tab, CR and LF included) as a character
 // reference, which it reads back to the same byte.
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -205,275 +204,16 @@ const char* GetRequired(pugi::xml_node node, xml::text_ref name) {
                       Quote(text) + " is not " + what);
 }
 
-// ---- The compact form ------------------------------------------------------------------
+// ---- The size of the written text ---------------------------------------------------
 //
-// Serialize(false) writes a document of elements and attributes itself, in one pass over the
-// tree, straight into one string: the bytes of pugixml's format_raw (the declaration, then
-// per element "<", the name, ' name="value"' per attribute, and "/>" when it has no children
-// or ">", the children and "</name>"; attribute values escaped as pugixml escapes them),
-// without pugixml's output buffer, a stream or a string grown step by step. The setters keep
-// the document's size but for escapes (document_impl::plainSize); the string is reserved at
-// that size and an eighth more, which escapes seldom exceed, and grown only then. For a
-// parsed document a first pass counts the exact size. Other content (text and CDATA of a
-// parsed document) is left to pugixml's writer.
+// Serialize writes through pugixml into one string reserved up front: the setters keep the
+// size of the compact form but for escapes (document_impl::plainSize), and the string is
+// reserved at that size and an eighth more, which escapes seldom exceed. So the text is not
+// copied from one growing string into the next, and a large document's pages are not
+// faulted in once per step of growth.
 
-const char kDeclaration[] = "<?xml version=\"1.0\"?>";
-const std::size_t kDeclarationSize = sizeof(kDeclaration) - 1;
-// The most bytes that one byte of a value takes escaped ("&quot;").
-const std::size_t kMaxEscape = 6;
-
-// Per byte of an attribute value: in the low four bits, how many bytes it takes in the
-// compact form (pugixml writes &quot; &amp; &lt; and &#NN; for every byte below 0x20);
-// kSpecial for a byte that is not copied as it is. Built at compile time.
-const unsigned char kSpecial = 0x10;
-struct EscapeTable {
-  constexpr EscapeTable() : entry() {
-    for (int c = 0; c < 256; ++c) entry[c] = 1;
-    for (int c = 0; c < 0x20; ++c) entry[c] = kSpecial | 5;
-    entry[static_cast<int>('"')] = kSpecial | 6;
-    entry[static_cast<int>('&')] = kSpecial | 5;
-    entry[static_cast<int>('<')] = kSpecial | 4;
-  }
-  unsigned char entry[256];
-};
-constexpr EscapeTable kEscape;
-
-unsigned char EscapeEntry(char c) { return kEscape.entry[static_cast<unsigned char>(c)]; }
-
-// Whether any of the eight bytes of a word is special (below 0x20, '"', '&' or '<'); the
-// test is exact for "any", which is all it is used for.
-bool HasSpecial(std::uint64_t x) {
-  const std::uint64_t ones = 0x0101010101010101ull;
-  const std::uint64_t high = 0x8080808080808080ull;
-  const std::uint64_t quote = x ^ (ones * '"');
-  const std::uint64_t amp = x ^ (ones * '&');
-  const std::uint64_t lt = x ^ (ones * '<');
-  return (((x - ones * 0x20) & ~x) | ((quote - ones) & ~quote) | ((amp - ones) & ~amp) |
-          ((lt - ones) & ~lt)) &
-         high;
-}
-
-// The length of the first run of size bytes at value that needs no escaping. Words are
-// tested eight bytes at a time, a short rest in one overlapping word; bytes one by one only
-// where a word holds a special byte.
-std::size_t PlainRun(const char* value, std::size_t size) {
-  std::uint64_t word;
-  std::size_t i = 0;
-  if (size >= 8) {
-    for (; size - i >= 8; i += 8) {
-      std::memcpy(&word, value + i, 8);
-      if (HasSpecial(word)) break;
-    }
-    if (size - i < 8) {
-      if (i == size) return size;
-      std::memcpy(&word, value + size - 8, 8);
-      if (!HasSpecial(word)) return size;
-    }
-  } else if (size >= 4) {
-    std::uint32_t first;
-    std::uint32_t last;
-    std::memcpy(&first, value, 4);
-    std::memcpy(&last, value + size - 4, 4);
-    if (!HasSpecial(first | static_cast<std::uint64_t>(last) << 32)) return size;
-  }
-  while (i < size && !(EscapeEntry(value[i]) & kSpecial)) ++i;
-  return i;
-}
-
-// The bytes that a NUL-terminated value takes in the compact form.
-std::size_t EscapedSize(const char* value) {
-  const std::size_t size = std::strlen(value);
-  std::size_t escaped = 0;
-  for (std::size_t i = 0;;) {
-    const std::size_t run = PlainRun(value + i, size - i);
-    escaped += run;
-    i += run;
-    if (i == size) return escaped;
-    escaped += EscapeEntry(value[i++]) & 0x0F;
-  }
-}
-
-// Copies size bytes to out, which has room for 16 more; short copies without a call.
-char* Copy(char* out, const char* from, std::size_t size) {
-  if (size <= 16) {
-    if (size >= 8) {
-      std::uint64_t head;
-      std::uint64_t tail;
-      std::memcpy(&head, from, 8);
-      std::memcpy(&tail, from + size - 8, 8);
-      std::memcpy(out, &head, 8);
-      std::memcpy(out + size - 8, &tail, 8);
-    } else {
-      for (std::size_t i = 0; i < size; ++i) out[i] = from[i];
-    }
-  } else {
-    std::memcpy(out, from, size);
-  }
-  return out + size;
-}
-
-// Copies size bytes of a value escaped, in runs of bytes that need no escaping.
-char* WriteEscaped(char* out, const char* value, std::size_t size) {
-  for (std::size_t i = 0;;) {
-    const std::size_t run = PlainRun(value + i, size - i);
-    out = Copy(out, value + i, run);
-    i += run;
-    if (i == size) return out;
-    switch (value[i]) {
-      case '"':
-        std::memcpy(out, "&quot;", 6);
-        out += 6;
-        break;
-      case '&':
-        std::memcpy(out, "&amp;", 5);
-        out += 5;
-        break;
-      case '<':
-        std::memcpy(out, "&lt;", 4);
-        out += 4;
-        break;
-      default: {
-        const unsigned c = static_cast<unsigned char>(value[i]);
-        out[0] = '&';
-        out[1] = '#';
-        out[2] = static_cast<char>('0' + c / 10);
-        out[3] = static_cast<char>('0' + c % 10);
-        out[4] = ';';
-        out += 5;
-      }
-    }
-    ++i;
-  }
-}
-
-// Counts the bytes of the compact form, for a document whose size is not known.
-class SizeCounter {
- public:
-  SizeCounter() : size_(kDeclarationSize) {}
-  void Open(const char* name) { size_ += 1 + std::strlen(name); }
-  void Attribute(const char* name, const char* value) {
-    size_ += 4 + std::strlen(name) + EscapedSize(value);
-  }
-  void EndStart() { size_ += 1; }
-  void EndEmpty() { size_ += 2; }
-  void Close(const char* name) { size_ += 3 + std::strlen(name); }
-  std::size_t size() const { return size_; }
-
- private:
-  std::size_t size_;
-};
-
-// Writes the compact form into a string reserved for it, growing it when an estimate falls
-// short; Finish cuts it to what was written.
-class CompactWriter {
- public:
-  CompactWriter(std::string& out, std::size_t reserve) : text_(out) {
-    // 16 bytes of room beyond any piece, for Copy.
-    text_.resize(reserve + 16);
-    begin_ = &text_[0];
-    out_ = begin_;
-    limit_ = begin_ + reserve;
-    std::memcpy(out_, kDeclaration, kDeclarationSize);
-    out_ += kDeclarationSize;
-  }
-  void Open(const char* name) {
-    const std::size_t size = std::strlen(name);
-    Room(1 + size);
-    *out_++ = '<';
-    out_ = Copy(out_, name, size);
-  }
-  void Attribute(const char* name, const char* value) {
-    const std::size_t nameSize = std::strlen(name);
-    const std::size_t valueSize = std::strlen(value);
-    Room(4 + nameSize + kMaxEscape * valueSize);
-    *out_++ = ' ';
-    out_ = Copy(out_, name, nameSize);
-    *out_++ = '=';
-    *out_++ = '"';
-    out_ = WriteEscaped(out_, value, valueSize);
-    *out_++ = '"';
-  }
-  void EndStart() {
-    Room(1);
-    *out_++ = '>';
-  }
-  void EndEmpty() {
-    Room(2);
-    *out_++ = '/';
-    *out_++ = '>';
-  }
-  void Close(const char* name) {
-    const std::size_t size = std::strlen(name);
-    Room(3 + size);
-    *out_++ = '<';
-    *out_++ = '/';
-    out_ = Copy(out_, name, size);
-    *out_++ = '>';
-  }
-  void Finish() { text_.resize(static_cast<std::size_t>(out_ - begin_)); }
-
- private:
-  // Makes room for size more bytes.
-  void Room(std::size_t size) {
-    if (static_cast<std::size_t>(limit_ - out_) >= size) return;
-    const std::size_t used = static_cast<std::size_t>(out_ - begin_);
-    const std::size_t reserve = std::max(2 * (text_.size() - 16), used + size);
-    text_.resize(reserve + 16);
-    begin_ = &text_[0];
-    out_ = begin_ + used;
-    limit_ = begin_ + reserve;
-  }
-
-  std::string& text_;
-  char* begin_;
-  char* out_;
-  char* limit_;
-};
-
-// Walks the element root and everything below it in document order, without recursion, and
-// tells sink what to write. false at a node that the compact form does not cover (one that
-// is not an element, or an element with an empty name), after which sink holds a part of the
-// document only. pugixml gives an empty name for the attribute after the last, which ends the
-// loop over attributes without a test of its own: no attribute of our documents has an empty
-// name (the setters check names, and the parser requires one).
-template <typename Sink>
-bool WalkElements(pugi::xml_node root, Sink& sink) {
-  pugi::xml_node node = root;
-  std::size_t depth = 0;  // of node below root
-  for (;;) {
-    const char* const name = node.name();
-    if (*name == '\0') return false;
-    sink.Open(name);
-    for (pugi::xml_attribute a = node.first_attribute();; a = a.next_attribute()) {
-      const char* const attributeName = a.name();
-      if (*attributeName == '\0') break;
-      sink.Attribute(attributeName, a.value());
-    }
-    const pugi::xml_node child = node.first_child();
-    const pugi::xml_node_type childType = child.type();
-    if (childType != pugi::node_null) {
-      if (childType != pugi::node_element) return false;
-      sink.EndStart();
-      node = child;
-      ++depth;
-      continue;
-    }
-    sink.EndEmpty();
-    for (;;) {
-      if (depth == 0) return true;
-      const pugi::xml_node next = node.next_sibling();
-      const pugi::xml_node_type nextType = next.type();
-      if (nextType != pugi::node_null) {
-        if (nextType != pugi::node_element) return false;
-        node = next;
-        break;
-      }
-      node = node.parent();
-      --depth;
-      sink.Close(node.name());
-    }
-  }
-}
+// pugixml's declaration, which starts every document it writes.
+const std::size_t kDeclarationSize = sizeof("<?xml version=\"1.0\"?>") - 1;
 
 // Keeps a document's plainSize through one change: unknown while the change runs (so that a
 // change that fails half-way leaves it unknown), then grown by what the change added.
@@ -870,27 +610,11 @@ std::string CXmlDocument::Serialize(bool formatted) const {
   const pugi::xml_document& doc = access::Doc(*this)->doc;
   // A document without a root would not read back.
   if (!RootElement(doc)) throw CXmlException("document has no root element");
-  if (!formatted) {
-    // The compact form when the document holds only its root element (pugixml would add a
-    // declaration only where the document has none, and ours never keep one).
-    const pugi::xml_node root = doc.first_child();
-    std::size_t reserve = access::Doc(*this)->plainSize;
-    reserve += reserve / 8;
-    if (reserve == 0 && root.type() == pugi::node_element && !root.next_sibling()) {
-      SizeCounter counter;
-      if (WalkElements(root, counter)) reserve = counter.size();
-    }
-    if (reserve != 0) {
-      std::string out;
-      CompactWriter writer(out, reserve);
-      if (WalkElements(root, writer)) {
-        writer.Finish();
-        return out;
-      }
-    }
-  }
+  // One string reserved for the whole text (see plainSize); indentation, escapes beyond an
+  // eighth and a parsed document's text make it grow.
   std::string out;
-  out.reserve(1024);
+  const std::size_t plain = access::Doc(*this)->plainSize;
+  out.reserve(plain != 0 ? plain + plain / 8 + 64 : 1024);
   StringWriter writer(out);
   doc.save(writer, "\t", formatted ? pugi::format_indent : pugi::format_raw, pugi::encoding_utf8);
   return out;
