@@ -269,9 +269,7 @@ class MarkupChecker {
           break;
         default: {
 #ifdef COMMONLIB_XML_CHECK_SSE2
-          bool failed = false;
-          const unsigned char* const after = PlainStartTag(p, failed);
-          if (failed) return false;
+          const unsigned char* const after = PlainStartTag(p);
           p = after != nullptr ? after : StartTag(p);
 #else
           p = StartTag(p);
@@ -414,7 +412,8 @@ class MarkupChecker {
     std::uint64_t equals;   // '='
     std::uint64_t greater;  // '>'
     std::uint64_t space;    // bytes up to 0x20
-    std::uint64_t special;  // '<', '&', ']', '\'' and bytes >= 0x80
+    std::uint64_t markup;   // '<' and '&'
+    std::uint64_t odd;      // '\'' and bytes >= 0x80
   };
 
   static std::uint64_t Bits(__m128i lanes, int shift) {
@@ -428,10 +427,10 @@ class MarkupChecker {
     const __m128i space = _mm_set1_epi8(0x20);
     const __m128i less = _mm_set1_epi8('<');
     const __m128i ampersand = _mm_set1_epi8('&');
-    const __m128i bracket = _mm_set1_epi8(']');
     const __m128i apostrophe = _mm_set1_epi8('\'');
     const __m128i zero = _mm_setzero_si128();
-    chunk.quote = chunk.equals = chunk.greater = chunk.space = chunk.special = 0;
+    chunk.quote = chunk.equals = chunk.greater = chunk.space = 0;
+    chunk.markup = chunk.odd = 0;
     for (int i = 0; i < 4; ++i) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
       const int shift = 16 * i;
@@ -439,12 +438,10 @@ class MarkupChecker {
       chunk.equals |= Bits(_mm_cmpeq_epi8(v, equals), shift);
       chunk.greater |= Bits(_mm_cmpeq_epi8(v, greater), shift);
       chunk.space |= Bits(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space), shift);
-      chunk.special |= Bits(
-          _mm_or_si128(
-              _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, ampersand)),
-              _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, bracket), _mm_cmpeq_epi8(v, apostrophe)),
-                           _mm_cmplt_epi8(v, zero))),
-          shift);
+      chunk.markup |=
+          Bits(_mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, ampersand)), shift);
+      chunk.odd |=
+          Bits(_mm_or_si128(_mm_cmpeq_epi8(v, apostrophe), _mm_cmplt_epi8(v, zero)), shift);
     }
   }
 
@@ -459,12 +456,13 @@ class MarkupChecker {
     return x;
   }
 
-  // The common start tag, 64 bytes at a time: ASCII, values in double quotes without '<',
-  // '&', ']' or '\'', each name right before its '='. pugixml has matched the quotes, so
-  // the bytes inside values are those after an odd number of quotes; a name starts after
-  // the last space outside values before its '='. The byte after the tag; null when the tag
-  // has another form and StartTag must read it (failed set when a repeated name was found).
-  const unsigned char* PlainStartTag(const unsigned char* p, bool& failed) {
+  // The common start tag, 64 bytes at a time: ASCII names, values in double quotes without
+  // '<', each name right before its '='. pugixml has matched the quotes, so the bytes inside
+  // values are those after an odd number of quotes; a name starts after the last space
+  // outside values before its '='; references in values are checked one by one. The byte
+  // after the tag; null when the tag has another form or a fault, and StartTag must read it
+  // (which then reports the first fault in the tag).
+  const unsigned char* PlainStartTag(const unsigned char* p) {
     TagNames names;
     names.count = 0;
     names.filter = 0;
@@ -476,13 +474,20 @@ class MarkupChecker {
       if (end_ - base < 64) return nullptr;
       Chunk chunk;
       Classify(base, chunk);
-      if (base == p) chunk.special &= ~std::uint64_t(1);  // the tag's own '<'
+      if (base == p) chunk.markup &= ~std::uint64_t(1);  // the tag's own '<'
       const std::uint64_t inside = PrefixXor(chunk.quote) ^ carry;
       const std::uint64_t outside = ~inside;
       const std::uint64_t greater = chunk.greater & outside;
       const unsigned end = greater != 0 ? static_cast<unsigned>(__builtin_ctzll(greater)) : 64;
       const std::uint64_t tag = end >= 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << end) - 1;
-      if (chunk.special & tag) return nullptr;
+      // A single-quoted value or a name with non-ASCII bytes: the general reading.
+      if (chunk.odd & outside & tag) return nullptr;
+      // '<' or '&' can only be in values: '<' for the general reading to report, '&' to be
+      // checked as a reference.
+      for (std::uint64_t marks = chunk.markup & tag; marks != 0; marks &= marks - 1) {
+        const unsigned char* const mark = base + __builtin_ctzll(marks);
+        if (*mark == '<' || Reference(mark) == nullptr) return nullptr;
+      }
       const std::uint64_t spaces = chunk.space & outside & tag;
       if (base == p) {
         // The element name ends at the first space or '>' (or the '/' before it).
@@ -502,22 +507,11 @@ class MarkupChecker {
                                                                   : nullptr;
         const unsigned char* const finish = base + at;
         if (begin == nullptr || begin >= finish || begin <= nameEnd) return nullptr;
-        if (!Remember(names, begin, static_cast<std::uint32_t>(finish - begin))) {
-          Duplicate(begin, finish, name, nameEnd);
-          failed = true;
-          return nullptr;
-        }
+        if (!Remember(names, begin, static_cast<std::uint32_t>(finish - begin))) return nullptr;
       }
       if (spaces != 0) lastSpace = base + (63 - __builtin_clzll(spaces));
       if (end < 64) {
-        if (names.count > kPairwiseAttributeLimit) {
-          const SeenName* const duplicate = FirstRepeated();
-          if (duplicate != nullptr) {
-            Duplicate(duplicate->begin, duplicate->begin + duplicate->size, name, nameEnd);
-            failed = true;
-            return nullptr;
-          }
-        }
+        if (names.count > kPairwiseAttributeLimit && FirstRepeated() != nullptr) return nullptr;
         return base + end + 1;
       }
       carry = (inside >> 63) != 0 ? ~std::uint64_t(0) : 0;
