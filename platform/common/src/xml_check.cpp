@@ -1,6 +1,8 @@
 // Checks of the XML component's reader. pugixml builds the tree and finds the structural
 // faults (unclosed or mismatched tags, malformed attributes); what it lets through is found
-// here, on the bytes of the text, in one pass that never recurses.
+// here, on the bytes of the text, in one pass that never recurses. The pass runs after
+// pugixml has accepted the text, so it may take the form of tags as given (pugixml has
+// checked it) and look only at what pugixml does not.
 //
 // The text is NUL-terminated (std::string) and holds no NUL byte (the reader refuses one
 // first), so every scan stops at the terminating NUL at the latest and never reads past it.
@@ -11,8 +13,9 @@
 #include <cstring>
 #include <vector>
 
-// Runs of text and attribute values are skipped 16 bytes at a time where SSE2 is there (every
-// x86-64 processor has it); elsewhere byte by byte.
+// Where SSE2 is there (every x86-64 processor has it), runs of text and values are skipped 16
+// bytes at a time and the common start tag is read 64 bytes at a time as bit masks;
+// elsewhere everything goes byte by byte, with the same results.
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 #include <emmintrin.h>
 #define COMMONLIB_XML_CHECK_SSE2 1
