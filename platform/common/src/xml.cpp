@@ -127,7 +127,8 @@ std::string Quote(xml::text_ref text) {
   return quoted + "'";
 }
 
-// The ASCII bytes of names: 1 for those that may start one, 2 for those that may follow.
+// The bytes of names of ASCII characters: 3 for those that may start one, 2 for those that
+// may only follow, 0 for the others (bytes from 0x80 up included).
 struct AsciiNameTable {
   constexpr AsciiNameTable() : entry() {
     for (int c = 'a'; c <= 'z'; ++c) entry[c] = 3;
@@ -136,20 +137,31 @@ struct AsciiNameTable {
     for (int c = '0'; c <= '9'; ++c) entry[c] = 2;
     entry[static_cast<int>('-')] = entry[static_cast<int>('.')] = 2;
   }
-  unsigned char entry[128];
+  unsigned char entry[256];
 };
 constexpr AsciiNameTable kAsciiName;
 
+unsigned AsciiNameEntry(const unsigned char* p, std::size_t i) { return kAsciiName.entry[p[i]]; }
+
 // The same rule as the reader's, so that every name written reads back. Names of ASCII
-// name characters only, the usual ones, are told here; any other goes to the reader's rule.
+// name characters only, the usual ones, are told here, four bytes at a time (the last four
+// overlapping); any other goes to the reader's rule.
 bool IsXmlName(xml::text_ref name) {
   const unsigned char* const p = reinterpret_cast<const unsigned char*>(name.data());
   const std::size_t size = name.size();
-  if (size != 0 && p[0] < 128 && (kAsciiName.entry[p[0]] & 1)) {
-    std::size_t i = 1;
-    while (i < size && p[i] < 128 && kAsciiName.entry[p[i]] != 0) ++i;
-    if (i == size) return true;
+  unsigned all = 0;  // the entries of all bytes and'ed
+  if (size >= 4) {
+    all = 2;
+    for (std::size_t i = 0; i + 4 <= size && all != 0; i += 4) {
+      all &= AsciiNameEntry(p, i) & AsciiNameEntry(p, i + 1) & AsciiNameEntry(p, i + 2) &
+             AsciiNameEntry(p, i + 3);
+    }
+    all &= AsciiNameEntry(p, size - 4) & AsciiNameEntry(p, size - 3) & AsciiNameEntry(p, size - 2) &
+           AsciiNameEntry(p, size - 1);
+  } else if (size != 0) {
+    all = AsciiNameEntry(p, 0) & AsciiNameEntry(p, (size - 1) / 2) & AsciiNameEntry(p, size - 1);
   }
+  if ((all & 2) != 0 && (AsciiNameEntry(p, 0) & 1) != 0) return true;
   return xml::detail::IsXmlName(name.data(), size);
 }
 
@@ -215,24 +227,11 @@ const char* GetRequired(pugi::xml_node node, xml::text_ref name) {
 // pugixml's declaration, which starts every document it writes.
 const std::size_t kDeclarationSize = sizeof("<?xml version=\"1.0\"?>") - 1;
 
-// Keeps a document's plainSize through one change: unknown while the change runs (so that a
-// change that fails half-way leaves it unknown), then grown by what the change added.
-class PlainSizeUpdate {
- public:
-  explicit PlainSizeUpdate(xml::detail::document_impl* doc) : doc_(doc), known_(doc->plainSize) {
-    doc->plainSize = 0;
-  }
-  bool known() const { return known_ != 0; }
-  // The change is complete and added added bytes (possibly a negative number, as an unsigned
-  // wrap-around, for a replaced value that is shorter).
-  void Done(std::size_t added) {
-    if (known_ != 0) doc_->plainSize = known_ + added;
-  }
-
- private:
-  xml::detail::document_impl* doc_;
-  std::size_t known_;
-};
+// Adds to a document's plainSize when it is known. A change that fails half-way leaves it a
+// little short, which costs no more than a step of growth in Serialize.
+void AddPlainSize(xml::detail::document_impl* doc, std::size_t added) {
+  if (doc->plainSize != 0) doc->plainSize += added;
+}
 
 // Checks a name of an element or attribute to be written. element is the element of an
 // attribute, null for the name of an element.
@@ -250,7 +249,6 @@ void CheckName(xml::text_ref name, const char* what, const pugi::xml_node* eleme
 // one after another (see write_log).
 void SetRaw(xml::detail::document_impl* doc, const void* element, pugi::xml_node node,
             xml::text_ref name, const char* value, std::size_t size) {
-  PlainSizeUpdate update(doc);
   xml::detail::write_log& log = doc->log;
   const std::uint64_t bit = xml::detail::write_log::Bit(name.data(), name.size());
   pugi::xml_attribute_struct* existing = nullptr;
@@ -268,13 +266,13 @@ void SetRaw(xml::detail::document_impl* doc, const void* element, pugi::xml_node
     if (a.internal_object() == nullptr) throw std::bad_alloc();
     if (log.element == element) log.signature |= bit;
     if (!a.set_value(value, size)) throw std::bad_alloc();
-    update.Done(4 + name.size() + size);  // ' name="value"'
+    AddPlainSize(doc, 4 + name.size() + size);  // ' name="value"'
     return;
   }
   pugi::xml_attribute a(existing);
-  const std::size_t replaced = update.known() ? std::strlen(a.value()) : 0;
+  const std::size_t replaced = doc->plainSize != 0 ? std::strlen(a.value()) : 0;
   if (!a.set_value(value, size)) throw std::bad_alloc();
-  update.Done(size - replaced);
+  AddPlainSize(doc, size - replaced);  // a shorter value wraps around to a subtraction
 }
 
 void CheckFormat(xml::text_ref format) {
@@ -427,16 +425,15 @@ CXmlNode CXmlNode::CreateChildNode(xml::text_ref name) {
   pugi::xml_node node = access::Node(*this);
   xml::detail::write_log& log = doc_->log;
   CheckName(name, "element name", nullptr);
-  PlainSizeUpdate update(doc_);
   // "<name/>"; a parent without children so far turns its "/>" into "></parent>".
   std::size_t added = name.size() + 3;
-  if (update.known() && log.parent != node_ && node.first_child().empty()) {
+  if (doc_->plainSize != 0 && log.parent != node_ && node.first_child().empty()) {
     added += std::strlen(node.name()) + 2;
   }
   const pugi::xml_node child = node.append_child(name.data());
   pugi::xml_node_struct* const created = child.internal_object();
   if (created == nullptr) throw std::bad_alloc();
-  update.Done(added);
+  AddPlainSize(doc_, added);
   log.parent = node_;
   return CXmlNode(doc_, created);
 }
@@ -584,10 +581,9 @@ CXmlNode CXmlDocument::CreateRootNode(xml::text_ref name) {
     throw CXmlException("document already has the root element " + Quote(existing.name()));
   }
   CheckName(name, "element name", nullptr);
-  PlainSizeUpdate update(doc_);
   const pugi::xml_node root = doc.append_child(name.data());
   if (!root) throw std::bad_alloc();
-  update.Done(name.size() + 3);  // "<name/>"
+  AddPlainSize(doc_, name.size() + 3);  // "<name/>"
   return access::MakeNode(doc_, root);
 }
 
