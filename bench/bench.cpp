@@ -18,6 +18,11 @@
 //   --memory[=N]   peak heap of reading and writing an N-filter configuration (default
 //                  100000), ours against raw pugixml, as a multiple of the document's size.
 //   --check-only   run the start-up checks and stop.
+//   --repeat=NAME:COUNT
+//                  run the one operation NAME (a benchmark name) once and then COUNT times,
+//                  without the checks or the benchmark library's loop: under an instruction
+//                  counter (scripts/bench --instructions), the difference between COUNT and 0
+//                  is what COUNT iterations take, independent of the machine's load.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -25,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
@@ -144,114 +150,108 @@ long MinorFaults() {
   return usage.ru_minflt;
 }
 
-// Runs body for every iteration and sets the counters.
-template <typename Body>
-void Run(benchmark::State& state, std::size_t bytes, std::size_t items, Body body) {
-  const long faults = MinorFaults();
-  for (auto _ : state) body();
-  const long faulted = MinorFaults() - faults;
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(bytes));
-  if (items != 0) {
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(items));
-  }
-  state.counters["minflt"] =
-      benchmark::Counter(static_cast<double>(faulted), benchmark::Counter::kAvgIterations);
-  state.counters["doc_bytes"] = static_cast<double>(bytes);
+// One operation to measure, under its benchmark name: prepare builds the inputs and gives
+// what one iteration runs and the document's size. Kept in one table, so that the same
+// operations run as benchmarks and, for instruction counts, alone (--repeat).
+struct Prepared {
+  std::size_t bytes;
+  std::function<void()> run;
+};
+struct Op {
+  std::string name;
+  std::size_t items;  // filters per iteration, 0 when there are none to count
+  std::function<Prepared()> prepare;
+};
+
+std::vector<Op>& Ops() {
+  static std::vector<Op> ops;
+  return ops;
 }
 
-// ---- Registration ------------------------------------------------------------------------
+void AddOp(const std::string& name, std::size_t items, std::function<Prepared()> prepare) {
+  Ops().push_back(Op{name, items, std::move(prepare)});
+}
 
-void RegisterJobConfiguration() {
+void AddJobConfiguration() {
   for (std::size_t n : kFilterCounts) {
     const std::string size = "/" + std::to_string(n);
-    benchmark::RegisterBenchmark(("JobConfiguration/write/ours" + size).c_str(),
-                                 [n](benchmark::State& state) {
-                                   const JobInput& in = Input(n);
-                                   Run(state, in.text.size(), n, [&in] {
-                                     std::string text = in.config.ToXmlString();
-                                     benchmark::DoNotOptimize(text.data());
-                                   });
-                                 });
-    benchmark::RegisterBenchmark(
-        ("JobConfiguration/read/ours" + size).c_str(), [n](benchmark::State& state) {
-          const JobInput& in = Input(n);
-          Run(state, in.text.size(), n, [&in] {
-            SJobConfiguration back = SJobConfiguration::FromXmlString(in.text);
-            benchmark::DoNotOptimize(back.filters.data());
-          });
-        });
+    AddOp("JobConfiguration/write/ours" + size, n, [n] {
+      const JobInput& in = Input(n);
+      return Prepared{in.text.size(), [&in] {
+                        std::string text = in.config.ToXmlString();
+                        benchmark::DoNotOptimize(text.data());
+                      }};
+    });
+    AddOp("JobConfiguration/read/ours" + size, n, [n] {
+      const JobInput& in = Input(n);
+      return Prepared{in.text.size(), [&in] {
+                        SJobConfiguration back = SJobConfiguration::FromXmlString(in.text);
+                        benchmark::DoNotOptimize(back.filters.data());
+                      }};
+    });
     for (const bench::JobPeer* peer = bench::kJobPeers; peer->name != nullptr; ++peer) {
       const bench::JobPeer p = *peer;
-      benchmark::RegisterBenchmark(("JobConfiguration/write/" + std::string(p.name) + size).c_str(),
-                                   [n, p](benchmark::State& state) {
-                                     const JobInput& in = Input(n);
-                                     Run(state, in.text.size(), n, [&in, &p] {
-                                       std::string text = p.write(in.doc);
-                                       benchmark::DoNotOptimize(text.data());
-                                     });
-                                   });
+      AddOp("JobConfiguration/write/" + std::string(p.name) + size, n, [n, p] {
+        const JobInput& in = Input(n);
+        return Prepared{in.text.size(), [&in, p] {
+                          std::string text = p.write(in.doc);
+                          benchmark::DoNotOptimize(text.data());
+                        }};
+      });
       if (p.read == nullptr) continue;
-      benchmark::RegisterBenchmark(("JobConfiguration/read/" + std::string(p.name) + size).c_str(),
-                                   [n, p](benchmark::State& state) {
-                                     const JobInput& in = Input(n);
-                                     Run(state, in.text.size(), n, [&in, &p] {
-                                       JobDoc back = p.read(in.text);
-                                       benchmark::DoNotOptimize(back.filters.data());
-                                     });
-                                   });
+      AddOp("JobConfiguration/read/" + std::string(p.name) + size, n, [n, p] {
+        const JobInput& in = Input(n);
+        return Prepared{in.text.size(), [&in, p] {
+                          JobDoc back = p.read(in.text);
+                          benchmark::DoNotOptimize(back.filters.data());
+                        }};
+      });
     }
-    benchmark::RegisterBenchmark(("JobConfiguration/write/memcpy" + size).c_str(),
-                                 [n](benchmark::State& state) {
-                                   const JobInput& in = Input(n);
-                                   Run(state, in.text.size(), n, [&in] {
-                                     std::string text(in.text);
-                                     benchmark::DoNotOptimize(text.data());
-                                   });
-                                 });
-    benchmark::RegisterBenchmark(
-        ("JobConfiguration/parse/ours" + size).c_str(), [n](benchmark::State& state) {
-          const JobInput& in = Input(n);
-          Run(state, in.text.size(), n, [&in] {
-            xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::Unserialize(in.text);
-            benchmark::DoNotOptimize(&doc);
-          });
-        });
-    benchmark::RegisterBenchmark(
-        ("JobConfiguration/parse/pugixml" + size).c_str(), [n](benchmark::State& state) {
-          const JobInput& in = Input(n);
-          Run(state, in.text.size(), n, [&in] { bench::ParseOnlyPugixml(in.text); });
-        });
+    AddOp("JobConfiguration/write/memcpy" + size, n, [n] {
+      const JobInput& in = Input(n);
+      return Prepared{in.text.size(), [&in] {
+                        std::string text(in.text);
+                        benchmark::DoNotOptimize(text.data());
+                      }};
+    });
+    AddOp("JobConfiguration/parse/ours" + size, n, [n] {
+      const JobInput& in = Input(n);
+      return Prepared{in.text.size(), [&in] {
+                        xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::Unserialize(in.text);
+                        benchmark::DoNotOptimize(&doc);
+                      }};
+    });
+    AddOp("JobConfiguration/parse/pugixml" + size, n, [n] {
+      const JobInput& in = Input(n);
+      return Prepared{in.text.size(), [&in] { bench::ParseOnlyPugixml(in.text); }};
+    });
   }
 }
 
 // A record written and read by ours (and, where given, by raw pugixml).
 template <typename Write, typename Read>
-void RegisterRecord(const std::string& name, const std::string& impl, Write write, Read read) {
-  const std::string text = write();
-  benchmark::RegisterBenchmark((name + "/write/" + impl).c_str(),
-                               [write, text](benchmark::State& state) {
-                                 Run(state, text.size(), 0, [&write] {
-                                   std::string out = write();
-                                   benchmark::DoNotOptimize(out.data());
-                                 });
-                               });
-  benchmark::RegisterBenchmark((name + "/read/" + impl).c_str(),
-                               [read, text](benchmark::State& state) {
-                                 Run(state, text.size(), 0, [&read, &text] {
-                                   auto back = read(text);
-                                   benchmark::DoNotOptimize(&back);
-                                 });
-                               });
+void AddRecord(const std::string& name, const std::string& impl, Write write, Read read) {
+  AddOp(name + "/write/" + impl, 0, [write] {
+    return Prepared{write().size(), [write] {
+                      std::string out = write();
+                      benchmark::DoNotOptimize(out.data());
+                    }};
+  });
+  AddOp(name + "/read/" + impl, 0, [write, read] {
+    const std::shared_ptr<const std::string> text = std::make_shared<const std::string>(write());
+    return Prepared{text->size(), [read, text] {
+                      auto back = read(*text);
+                      benchmark::DoNotOptimize(&back);
+                    }};
+  });
 }
 
-void RegisterRecords() {
+void AddRecords() {
   static SEventConfig eventConfig = bench::MakeEventConfig();
-  RegisterRecord(
+  AddRecord(
       "EventConfig", "ours", [] { return eventConfig.ToXmlString(); },
       [](const std::string& t) { return SEventConfig::FromXmlString(t); });
-  RegisterRecord(
+  AddRecord(
       "EventConfig", "pugixml", [] { return bench::WriteEventConfigPugixml(eventConfig); },
       [](const std::string& t) { return bench::ReadEventConfigPugixml(t); });
 
@@ -259,33 +259,31 @@ void RegisterRecords() {
     const JobDoc doc = bench::MakeJobDoc(3);
     return SJobConfiguration(doc.job, doc.filters);
   }();
-  RegisterRecord(
+  static const JobDoc jobDoc{job.job, job.filters};
+  AddRecord(
       "JobConfiguration3", "ours", [] { return job.ToXmlString(); },
       [](const std::string& t) { return SJobConfiguration::FromXmlString(t); });
-  RegisterRecord(
-      "JobConfiguration3", "pugixml",
-      [] {
-        return bench::kJobPeers[0].write(JobDoc{job.job, job.filters});
-      },
+  AddRecord(
+      "JobConfiguration3", "pugixml", [] { return bench::kJobPeers[0].write(jobDoc); },
       [](const std::string& t) { return bench::kJobPeers[0].read(t); });
 
   static const SSessionSerialization session(bench::MakeSession());
-  RegisterRecord(
+  AddRecord(
       "SessionInfo", "ours", [] { return session.ToXmlString(); },
       [](const std::string& t) { return SSessionSerialization::FromXmlString(t); });
-  RegisterRecord(
+  AddRecord(
       "SessionInfo", "pugixml", [] { return bench::WriteSessionPugixml(session); },
       [](const std::string& t) { return bench::ReadSessionPugixml(t); });
 
   static zelclientinteractionlib::SZelProductInfo product = bench::MakeProductInfo();
-  RegisterRecord(
+  AddRecord(
       "ZelProductInfo", "ours", [] { return product.ToXmlString(); },
       [](const std::string& t) {
         return zelclientinteractionlib::SZelProductInfo::FromXmlString(t);
       });
 
   static const compat::SVersion version = bench::MakeVersion();
-  RegisterRecord(
+  AddRecord(
       "Version", "ours",
       [] {
         return zelclientinteractionlib::SVersionSerialization::ToXmlString(version, "AgentVersion");
@@ -295,11 +293,57 @@ void RegisterRecords() {
       });
 
   static zelclientinteractionlib::SZelOwnershipInfo ownership = bench::MakeOwnershipInfo();
-  RegisterRecord(
+  AddRecord(
       "OwnershipInfo", "ours", [] { return ownership.ToXmlString(); },
       [](const std::string& t) {
         return zelclientinteractionlib::SZelOwnershipInfo::FromXmlString(t);
       });
+}
+
+void AddOps() {
+  AddRecords();
+  AddJobConfiguration();
+}
+
+// Every iteration runs the operation; the counters follow.
+void RegisterOps() {
+  for (const Op& op : Ops()) {
+    const Op* const o = &op;
+    benchmark::RegisterBenchmark(op.name.c_str(), [o](benchmark::State& state) {
+      const Prepared prepared = o->prepare();
+      const long faults = MinorFaults();
+      for (auto _ : state) prepared.run();
+      const long faulted = MinorFaults() - faults;
+      state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                              static_cast<std::int64_t>(prepared.bytes));
+      if (o->items != 0) {
+        state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                                static_cast<std::int64_t>(o->items));
+      }
+      state.counters["minflt"] =
+          benchmark::Counter(static_cast<double>(faulted), benchmark::Counter::kAvgIterations);
+      state.counters["doc_bytes"] = static_cast<double>(prepared.bytes);
+    });
+  }
+}
+
+// --repeat=NAME:COUNT: prepares the operation, runs it once to warm up, then COUNT times.
+// Under an instruction counter, the difference between COUNT and 0 is COUNT iterations.
+int RunRepeat(const std::string& spec) {
+  const std::size_t colon = spec.rfind(':');
+  const std::string name = spec.substr(0, colon);
+  const long count =
+      colon == std::string::npos ? 1 : std::strtol(spec.c_str() + colon + 1, nullptr, 10);
+  for (const Op& op : Ops()) {
+    if (op.name != name) continue;
+    const Prepared prepared = op.prepare();
+    prepared.run();
+    for (long i = 0; i < count; ++i) prepared.run();
+    return 0;
+  }
+  std::fprintf(stderr, "--repeat: no operation named '%s' (see --benchmark_list_tests)\n",
+               name.c_str());
+  return 1;
 }
 
 // ---- Start-up checks ---------------------------------------------------------------------
@@ -444,6 +488,7 @@ int RunMemory(std::size_t n) {
 int main(int argc, char** argv) {
   bool memory = false;
   bool checkOnly = false;
+  std::string repeat;
   std::size_t memoryFilters = 100000;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
@@ -452,6 +497,8 @@ int main(int argc, char** argv) {
       if (argv[i][8] == '=') memoryFilters = std::strtoul(argv[i] + 9, nullptr, 10);
     } else if (std::strcmp(argv[i], "--check-only") == 0) {
       checkOnly = true;
+    } else if (std::strncmp(argv[i], "--repeat=", 9) == 0) {
+      repeat = argv[i] + 9;
     } else {
       args.push_back(argv[i]);
     }
@@ -460,14 +507,16 @@ int main(int argc, char** argv) {
     pugi::set_memory_management_functions(&PugiAllocate, &Release);
     return RunMemory(memoryFilters);
   }
+  AddOps();
+  // The checks run with the benchmarks; an instruction count of one operation goes without.
+  if (!repeat.empty()) return RunRepeat(repeat);
   if (!RunChecks()) {
     std::fprintf(stderr, "bench: the implementations disagree; no benchmark was run\n");
     return 1;
   }
   if (checkOnly) return 0;
 
-  RegisterRecords();
-  RegisterJobConfiguration();
+  RegisterOps();
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;

@@ -2,6 +2,7 @@
 """Turns the JSON output of zelci_bench into Markdown tables of ratios.
 
 Usage: report.py RESULTS.json
+       report.py --instructions COUNTS.txt   (lines "benchmark-name instructions-per-call")
 
 Benchmark names are "<document>/<operation>/<implementation>[/<filters>]". Where the run has
 repetitions, the median is used. Ratios compare implementations of the same run only.
@@ -160,9 +161,48 @@ def record_table(results):
     return out
 
 
+def instruction_tables(path):
+    counts = {}
+    with open(path) as f:
+        for line in f:
+            name, value = line.split()
+            parts = name.split("/")
+            if len(parts) == 3:
+                parts.append("")
+            counts[tuple(parts)] = int(value)
+
+    def ratio_of(doc, op, size):
+        o, p = counts.get((doc, op, "ours", size)), counts.get((doc, op, "pugixml", size))
+        return o, p, ratio(o, p)
+
+    lines = ["| document | operation | ours | raw pugixml | ours / pugixml |",
+             "|---|---|---:|---:|---:|"]
+    docs = []
+    for k in counts:
+        if (k[0], k[3]) not in docs:
+            docs.append((k[0], k[3]))
+    for doc, size in docs:
+        label = doc if not size else "%s, %s filters" % (doc, size)
+        for op in ("write", "read", "parse"):
+            o, p, r = ratio_of(doc, op, size)
+            if o is None or p is None:
+                continue
+            lines.append("| %s | %s | %d | %d | %s |" % (label, op, o, p, r))
+        po, pp = counts.get((doc, "parse", "ours", size)), counts.get((doc, "parse", "pugixml", size))
+        ro, rp = counts.get((doc, "read", "ours", size)), counts.get((doc, "read", "pugixml", size))
+        if None not in (po, pp, ro, rp):
+            without = ro - (po - pp)
+            lines.append("| %s | read without the parse difference | %d | %d | %s |" % (
+                label, without, rp, ratio(without, rp)))
+    print("\n".join(lines))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--instructions":
+        instruction_tables(sys.argv[2])
+        return
     if len(sys.argv) != 2:
-        sys.exit("usage: report.py RESULTS.json")
+        sys.exit("usage: report.py RESULTS.json | report.py --instructions COUNTS.txt")
     context, results = load(sys.argv[1])
     lines = []
     lines.append("Run %s on %s CPUs (as the benchmark library counts them) at %s MHz; "
@@ -170,6 +210,12 @@ def main():
                      context.get("date", "?"), context.get("num_cpus", "?"),
                      context.get("mhz_per_cpu", "?"),
                      ", ".join("%.2f" % x for x in context.get("load_avg", []))))
+    cv = sorted(b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
+                if b.get("aggregate_name") == "cv")
+    if cv:
+        lines.append("Spread of the repetitions: median coefficient of variation %.0f%% (largest "
+                     "%.0f%%); ratios nearer than that to 1 or to a target tell nothing." % (
+                         100 * cv[len(cv) // 2], 100 * cv[-1]))
     lines.append("")
     lines += record_table(results)
     jobs, sizes = job_tables(results)
