@@ -29,6 +29,7 @@
 #include "zelclientinteractionlib/VersionSerialization.h"
 #include "zelclientinteractionlib/ZelOwnershipInfo.h"
 #include "zelclientinteractionlib/ZelProductInfo.h"
+#include "test_support.h"
 
 using tebplatform::model::CDateTimeEx;
 using tebplatform::model::structs::SBackupJob;
@@ -215,14 +216,9 @@ std::string ReadFile(const std::string& path) {
 
 // Runs a shell command; its exit status (127: not found) and what it printed.
 int RunCommand(const std::string& command, std::string& output) {
-  output.clear();
-  FILE* const pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, got);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  test_support::CommandResult result = test_support::RunCommand(command);
+  output.swap(result.out);
+  return result.status;
 }
 
 // A document of ours: its file name, and what reading it must give.

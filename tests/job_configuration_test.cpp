@@ -19,11 +19,15 @@
 #include "tebplatform/model/structs/SJobFilter.h"
 #include "xmlpp/xmlpp.h"
 #include "zelclientinteractionlib/SJobConfiguration.h"
+#include "test_support.h"
 
 using tebplatform::model::CDateTimeEx;
 using tebplatform::model::structs::SBackupJob;
 using tebplatform::model::structs::SJobFilter;
 using zelclientinteractionlib::SJobConfiguration;
+
+using test_support::StartTags;
+using test_support::Tag;
 
 namespace {
 
@@ -91,48 +95,6 @@ std::vector<SJobFilter> TrickyFilters() {
   const SJobFilter b = Filter(2, 4294967295u, 0, "R&D <\"drafts\"> 'x'", "");
   const SJobFilter c = Filter(3, 7, 12, "tab\there\r\nCRLF \x01 \xff\xfe", "&amp; stays");
   return {a, b, a, c, a, b};
-}
-
-// One start tag as the text holds it: the element's name and its attributes in order, with
-// their raw (still escaped) values.
-struct Tag {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> attributes;
-
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& a : attributes) names.push_back(a.first);
-    return names;
-  }
-};
-
-// The start tags of serialized text, in document order. Walks the text itself, so attribute
-// order is seen as written, not as the XML component reports it.
-std::vector<Tag> StartTags(const std::string& text) {
-  std::vector<Tag> tags;
-  std::size_t pos = 0;
-  while ((pos = text.find('<', pos)) != std::string::npos) {
-    ++pos;
-    if (pos >= text.size() || text[pos] == '?' || text[pos] == '/' || text[pos] == '!') continue;
-    Tag tag;
-    const std::size_t nameEnd = text.find_first_of(" \t\r\n/>", pos);
-    if (nameEnd == std::string::npos) break;
-    tag.name = text.substr(pos, nameEnd - pos);
-    pos = nameEnd;
-    for (;;) {
-      pos = text.find_first_not_of(" \t\r\n", pos);
-      if (pos == std::string::npos || text[pos] == '/' || text[pos] == '>') break;
-      const std::size_t eq = text.find('=', pos);
-      if (eq == std::string::npos || eq + 1 >= text.size()) break;
-      const char quote = text[eq + 1];
-      const std::size_t end = text.find(quote, eq + 2);
-      if (end == std::string::npos) break;
-      tag.attributes.emplace_back(text.substr(pos, eq - pos), text.substr(eq + 2, end - eq - 2));
-      pos = end + 1;
-    }
-    tags.push_back(tag);
-  }
-  return tags;
 }
 
 std::vector<Tag> TagsNamed(const std::string& text, const std::string& name) {

@@ -8,36 +8,13 @@
 #include "guid/guid.h"
 #include "xmlpp/xmlpp.h"
 #include "zelclientinteractionlib/ZelProductInfo.h"
+#include "test_support.h"
 
 using zelclientinteractionlib::SZelProductInfo;
 
-namespace {
+using test_support::AttributesInText;
 
-// The attributes of the first start tag of element `name`, in the order the text holds them,
-// with their raw (still escaped) values. Walks the text itself, so it does not depend on the
-// XML component's idea of order.
-std::vector<std::pair<std::string, std::string>> AttributesInText(const std::string& text,
-                                                                  const std::string& name) {
-  std::vector<std::pair<std::string, std::string>> attributes;
-  std::size_t pos = 0;
-  for (;;) {
-    pos = text.find("<" + name, pos);
-    if (pos == std::string::npos) return attributes;
-    pos += name.size() + 1;
-    if (pos < text.size() && (text[pos] == ' ' || text[pos] == '/' || text[pos] == '>')) break;
-  }
-  for (;;) {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n')) ++pos;
-    if (pos >= text.size() || text[pos] == '/' || text[pos] == '>') return attributes;
-    const std::size_t eq = text.find('=', pos);
-    if (eq == std::string::npos || eq + 1 >= text.size()) return attributes;
-    const char quote = text[eq + 1];
-    const std::size_t end = text.find(quote, eq + 2);
-    if (end == std::string::npos) return attributes;
-    attributes.emplace_back(text.substr(pos, eq - pos), text.substr(eq + 2, end - eq - 2));
-    pos = end + 1;
-  }
-}
+namespace {
 
 void ExpectEqualRecords(const SZelProductInfo& expected, const SZelProductInfo& actual) {
   EXPECT_EQ(expected.InstanceGuid, actual.InstanceGuid);

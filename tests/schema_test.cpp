@@ -25,6 +25,7 @@
 #include "zelclientinteractionlib/SJobConfiguration.h"
 #include "zelclientinteractionlib/SSessionSerialization.h"
 #include "zelclientinteractionlib/VersionSerialization.h"
+#include "test_support.h"
 #include "zelclientinteractionlib/ZelOwnershipInfo.h"
 #include "zelclientinteractionlib/ZelProductInfo.h"
 
@@ -60,25 +61,9 @@ const char* const kTricky[] = {
     "<?xml version=\"1.0\"?>\n<ProgressDetails a=\"1\">\n\t<Object/>\n</ProgressDetails>\n",
 };
 
-struct Result {
-  int status;
-  std::string out;
-};
-
-Result Run(const std::string& command) {
-  Result result{-1, std::string()};
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-  const int raw = pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
-}
 
 bool HaveXmllint() {
-  static const bool have = Run("command -v xmllint").status == 0;
+  static const bool have = test_support::RunCommand("command -v xmllint").status == 0;
   return have;
 }
 
@@ -91,11 +76,11 @@ std::string WriteFile(const std::string& name, const std::string& text) {
 }
 
 // Validates xml against the schema file (a name in schemas/, or a full path).
-Result Validate(const std::string& schema, const std::string& xml) {
+test_support::CommandResult Validate(const std::string& schema, const std::string& xml) {
   static int counter = 0;
   const std::string path = WriteFile("doc" + std::to_string(++counter) + ".xml", xml);
   const std::string schemaPath = schema.find('/') == std::string::npos ? kSchemas + schema : schema;
-  Result r = Run("xmllint --noout --schema '" + schemaPath + "' '" + path + "'");
+  test_support::CommandResult r = test_support::RunCommand("xmllint --noout --schema '" + schemaPath + "' '" + path + "'");
   std::remove(path.c_str());
   return r;
 }
@@ -269,7 +254,7 @@ class SchemaTest : public ::testing::Test {
   static void ExpectValid(const std::vector<Document>& docs) {
     for (const Document& doc : docs) {
       SCOPED_TRACE(doc.label);
-      const Result r = Validate(doc.schema, doc.xml);
+      const test_support::CommandResult r = Validate(doc.schema, doc.xml);
       EXPECT_EQ(0, r.status) << r.out << "\n" << doc.xml;
     }
   }
@@ -397,12 +382,12 @@ TEST_F(SchemaTest, DocumentsTheWritersNeverProduceAreInvalid) {
     SCOPED_TRACE(std::string(m.schema) + ": " + m.from + " -> " + m.to);
     std::string xml = Sample(m.schema);
     // The unchanged document is valid, so the change alone makes it invalid.
-    const Result valid = Validate(m.schema, xml);
+    const test_support::CommandResult valid = Validate(m.schema, xml);
     ASSERT_EQ(0, valid.status) << valid.out << "\n" << xml;
     const std::size_t at = xml.find(m.from);
     ASSERT_NE(std::string::npos, at) << xml;
     xml.replace(at, std::string(m.from).size(), m.to);
-    const Result r = Validate(m.schema, xml);
+    const test_support::CommandResult r = Validate(m.schema, xml);
     EXPECT_EQ(kInvalid, r.status) << r.out << "\n" << xml;
     EXPECT_NE(std::string::npos, r.out.find(m.reason)) << r.out;
   }

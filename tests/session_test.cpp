@@ -20,6 +20,7 @@
 #include "tebplatform/model/structs/SJobSession.h"
 #include "xmlpp/xmlpp.h"
 #include "zelclientinteractionlib/SSessionSerialization.h"
+#include "test_support.h"
 
 using tebplatform::model::CDateTimeEx;
 using tebplatform::model::SJobSessionProgressDetails;
@@ -28,6 +29,9 @@ using zelclientinteractionlib::SSessionSerialization;
 
 static_assert(!std::is_default_constructible<SSessionSerialization>::value,
               "a session record is only built from a session");
+
+using test_support::AttributesInText;
+using test_support::Names;
 
 namespace {
 
@@ -85,45 +89,6 @@ SJobSession FullSession() {
   s.usn = 1234567890123456789u;
   s.policyTag = "\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac";
   return s;
-}
-
-// The name and raw (still escaped) value of every attribute of the first element named
-// element in text, in the order in which they appear, read straight from the text.
-std::vector<std::pair<std::string, std::string>> AttributesInText(const std::string& text,
-                                                                  const std::string& element) {
-  std::vector<std::pair<std::string, std::string>> attributes;
-  const std::string open = "<" + element;
-  std::size_t pos = 0;
-  for (;;) {
-    pos = text.find(open, pos);
-    if (pos == std::string::npos) {
-      ADD_FAILURE() << "no element " << element << " in " << text;
-      return attributes;
-    }
-    pos += open.size();
-    if (pos < text.size() && (text[pos] == ' ' || text[pos] == '/' || text[pos] == '>')) break;
-  }
-  for (;;) {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n')) {
-      ++pos;
-    }
-    if (pos >= text.size() || text[pos] == '/' || text[pos] == '>') return attributes;
-    const std::size_t eq = text.find('=', pos);
-    if (eq == std::string::npos || eq + 1 >= text.size()) break;
-    const char quote = text[eq + 1];
-    const std::size_t end = text.find(quote, eq + 2);
-    if (end == std::string::npos) break;
-    attributes.emplace_back(text.substr(pos, eq - pos), text.substr(eq + 2, end - eq - 2));
-    pos = end + 1;
-  }
-  ADD_FAILURE() << "unterminated attribute in " << text;
-  return attributes;
-}
-
-std::vector<std::string> Names(const std::vector<std::pair<std::string, std::string>>& attrs) {
-  std::vector<std::string> names;
-  for (const auto& a : attrs) names.push_back(a.first);
-  return names;
 }
 
 std::string RawValue(const std::string& text, const std::string& name) {

@@ -10,52 +10,15 @@
 #include "exc/exc.h"
 #include "xmlpp/xmlpp.h"
 #include "zelclientinteractionlib/VersionSerialization.h"
+#include "test_support.h"
 
 using compat::SVersion;
 using zelclientinteractionlib::SVersionSerialization;
 
+using test_support::StartTags;
+using test_support::Tag;
+
 namespace {
-
-// The start tags of a document in document order, each with its attributes in the order the
-// text holds them (raw, still escaped). Walks the text itself, so it does not depend on the
-// XML component's idea of order; declarations, comments and end tags are skipped.
-struct Tag {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> attributes;
-  friend bool operator==(const Tag& a, const Tag& b) {
-    return a.name == b.name && a.attributes == b.attributes;
-  }
-  friend std::ostream& operator<<(std::ostream& out, const Tag& tag) {
-    out << '<' << tag.name;
-    for (const auto& a : tag.attributes) out << ' ' << a.first << "='" << a.second << '\'';
-    return out << '>';
-  }
-};
-
-std::vector<Tag> StartTags(const std::string& text) {
-  std::vector<Tag> tags;
-  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  for (std::size_t pos = text.find('<'); pos != std::string::npos; pos = text.find('<', pos)) {
-    ++pos;
-    if (pos >= text.size() || text[pos] == '?' || text[pos] == '!' || text[pos] == '/') continue;
-    Tag tag;
-    while (pos < text.size() && !isSpace(text[pos]) && text[pos] != '/' && text[pos] != '>')
-      tag.name += text[pos++];
-    for (;;) {
-      while (pos < text.size() && isSpace(text[pos])) ++pos;
-      if (pos >= text.size() || text[pos] == '/' || text[pos] == '>') break;
-      const std::size_t eq = text.find('=', pos);
-      if (eq == std::string::npos || eq + 1 >= text.size()) break;
-      const char quote = text[eq + 1];
-      const std::size_t end = text.find(quote, eq + 2);
-      if (end == std::string::npos) break;
-      tag.attributes.emplace_back(text.substr(pos, eq - pos), text.substr(eq + 2, end - eq - 2));
-      pos = end + 1;
-    }
-    tags.push_back(tag);
-  }
-  return tags;
-}
 
 const char kGuardMessage[] = "SVersionSerialization: Failed to deserial SVersion from str: ";
 

@@ -10,32 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #ifdef ZELCI_TOOL
 
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-};
-
-Result RunCommand(const std::string& command) {
-  Result result{-1, std::string()};
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-  const int raw = pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
-}
 
 const std::string kTool = ZELCI_TOOL;
 
 std::vector<std::string> Kinds() {
   std::vector<std::string> kinds;
-  const Result r = RunCommand(kTool + " kinds");
+  const test_support::CommandResult r = test_support::RunCommand(kTool + " kinds");
   std::size_t start = 0;
   while (start < r.out.size()) {
     std::size_t end = r.out.find('\n', start);
@@ -53,10 +39,10 @@ TEST(Zelci, EverySampleReadsBack) {
   ASSERT_FALSE(kinds.empty());
   for (const std::string& kind : kinds) {
     SCOPED_TRACE(kind);
-    const Result text = RunCommand(kTool + " sample " + kind + " | " + kTool + " inspect");
+    const test_support::CommandResult text = test_support::RunCommand(kTool + " sample " + kind + " | " + kTool + " inspect");
     EXPECT_EQ(0, text.status) << text.out;
     EXPECT_EQ(0u, text.out.find(kind)) << text.out;
-    const Result json = RunCommand(kTool + " sample " + kind + " | " + kTool + " inspect --json -");
+    const test_support::CommandResult json = test_support::RunCommand(kTool + " sample " + kind + " | " + kTool + " inspect --json -");
     EXPECT_EQ(0, json.status) << json.out;
     EXPECT_EQ(0u, json.out.find("{\"kind\": \"" + kind + "\"")) << json.out;
   }
@@ -72,7 +58,7 @@ TEST(Zelci, ExamplesReadOrFailAsNamed) {
     if (name.size() < 4 || name.compare(name.size() - 4, 4, ".xml") != 0) continue;
     ++seen;
     SCOPED_TRACE(name);
-    const Result r = RunCommand(kTool + " inspect '" + dir + "/" + name + "'");
+    const test_support::CommandResult r = test_support::RunCommand(kTool + " inspect '" + dir + "/" + name + "'");
     const bool bad = name.compare(0, 4, "bad-") == 0;
     EXPECT_EQ(bad ? 1 : 0, r.status) << r.out;
   }
@@ -85,13 +71,13 @@ TEST(Zelci, UsageErrorsExitTwo) {
                                   " inspect --no-such-option", " inspect a b"};
   for (const char* args : commands) {
     SCOPED_TRACE(args);
-    EXPECT_EQ(2, RunCommand(kTool + args).status);
+    EXPECT_EQ(2, test_support::RunCommand(kTool + args).status);
   }
-  EXPECT_EQ(0, RunCommand(kTool + " --help").status);
+  EXPECT_EQ(0, test_support::RunCommand(kTool + " --help").status);
 }
 
 TEST(Zelci, FailureShowsTheChainOfCauses) {
-  const Result r = RunCommand("printf '<EventConfig><V1 isSupported=\"maybe\" path=\"\"/></EventConfig>' | " +
+  const test_support::CommandResult r = test_support::RunCommand("printf '<EventConfig><V1 isSupported=\"maybe\" path=\"\"/></EventConfig>' | " +
                        kTool + " inspect");
   EXPECT_EQ(1, r.status);
   EXPECT_NE(std::string::npos, r.out.find("Failed to parse SEventConfig from string:")) << r.out;

@@ -1,0 +1,103 @@
+// Helpers shared by the tests: reading start tags straight from serialized text (so attribute
+// order is seen as written, not as the XML component reports it), and running commands.
+#ifndef ZELCLIENTINTERACTIONLIB_TESTS_TEST_SUPPORT_H_
+#define ZELCLIENTINTERACTIONLIB_TESTS_TEST_SUPPORT_H_
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+namespace test_support {
+
+// Attribute names with their raw (still escaped) values, in the order of the text.
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+struct Tag {
+  std::string name;
+  Attributes attributes;
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& a : attributes) names.push_back(a.first);
+    return names;
+  }
+  friend bool operator==(const Tag& a, const Tag& b) {
+    return a.name == b.name && a.attributes == b.attributes;
+  }
+  friend std::ostream& operator<<(std::ostream& out, const Tag& tag) {
+    out << '<' << tag.name;
+    for (const auto& a : tag.attributes) out << ' ' << a.first << "='" << a.second << '\'';
+    return out << '>';
+  }
+};
+
+// The start tags of serialized text, in document order.
+inline std::vector<Tag> StartTags(const std::string& text) {
+  std::vector<Tag> tags;
+  std::size_t pos = 0;
+  while ((pos = text.find('<', pos)) != std::string::npos) {
+    ++pos;
+    if (pos >= text.size() || text[pos] == '?' || text[pos] == '/' || text[pos] == '!') continue;
+    Tag tag;
+    const std::size_t nameEnd = text.find_first_of(" \t\r\n/>", pos);
+    if (nameEnd == std::string::npos) break;
+    tag.name = text.substr(pos, nameEnd - pos);
+    pos = nameEnd;
+    for (;;) {
+      pos = text.find_first_not_of(" \t\r\n", pos);
+      if (pos == std::string::npos || text[pos] == '/' || text[pos] == '>') break;
+      const std::size_t eq = text.find('=', pos);
+      if (eq == std::string::npos || eq + 1 >= text.size()) break;
+      const char quote = text[eq + 1];
+      const std::size_t end = text.find(quote, eq + 2);
+      if (end == std::string::npos) break;
+      tag.attributes.emplace_back(text.substr(pos, eq - pos), text.substr(eq + 2, end - eq - 2));
+      pos = end + 1;
+    }
+    tags.push_back(tag);
+  }
+  return tags;
+}
+
+// The attributes of the first start tag named element; a test failure when there is none.
+inline Attributes AttributesInText(const std::string& text, const std::string& element) {
+  for (const Tag& tag : StartTags(text)) {
+    if (tag.name == element) return tag.attributes;
+  }
+  ADD_FAILURE() << "no element " << element << " in " << text;
+  return Attributes();
+}
+
+inline std::vector<std::string> Names(const Attributes& attributes) {
+  std::vector<std::string> names;
+  for (const auto& a : attributes) names.push_back(a.first);
+  return names;
+}
+
+struct CommandResult {
+  int status;  // the exit status; -1 when the command could not run or was killed
+  std::string out;  // standard output and standard error
+};
+
+// Runs a shell command and collects what it prints.
+inline CommandResult RunCommand(const std::string& command) {
+  CommandResult result{-1, std::string()};
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+  const int raw = pclose(pipe);
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return result;
+}
+
+}  // namespace test_support
+
+#endif  // ZELCLIENTINTERACTIONLIB_TESTS_TEST_SUPPORT_H_
