@@ -8,21 +8,14 @@
 
 #include "datetime/datetime.h"
 #include "guid/guid.h"
+#include "test_support.h"
 
 namespace {
 
 using datetime::CDateTime;
 using guid::guid_t;
 
-template <typename E, typename F>
-std::string ThrownMessage(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "<nothing thrown>";
-}
+using test_support::ThrownMessage;
 
 const std::uint8_t kBytes[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
                                  0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};

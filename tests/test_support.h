@@ -80,6 +80,17 @@ inline std::vector<std::string> Names(const Attributes& attributes) {
   return names;
 }
 
+// The message of the E that f throws; another exception type fails the test.
+template <typename E, typename F>
+std::string ThrownMessage(F f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.what();
+  }
+  return "<nothing thrown>";
+}
+
 struct CommandResult {
   int status;  // the exit status; -1 when the command could not run or was killed
   std::string out;  // standard output and standard error

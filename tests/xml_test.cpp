@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "xmlpp/xmlpp.h"
+#include "test_support.h"
 
 namespace {
 
@@ -16,16 +17,7 @@ using xmlpp::CXmlException;
 using xmlpp::CXmlNode;
 using xmlpp::CXmlParseException;
 
-// The message of the E that f throws; another exception type fails the test.
-template <typename E, typename F>
-std::string ThrownMessage(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "<nothing thrown>";
-}
+using test_support::ThrownMessage;
 
 // A document whose root element "E" holds v="text".
 CXmlDocument DocWithValue(const std::string& text) {
