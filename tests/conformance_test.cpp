@@ -386,6 +386,14 @@ TEST(ReaderChecks, Encodings) {
       {"<?xml version='1.0' encoding='ISO-8859-1'?><a v='\xe9\xff'/>", "read '\xc3\xa9\xc3\xbf'"},
       {"<?xml version='1.0' encoding='latin1'?>\n<a v='\xe9' v='\xe9'/>",
        Refused("duplicate attribute 'v' on element 'a'", 2, 10)},
+      // windows-1252 holds printable characters at 0x80 to 0x9F (the euro sign, curly quotes),
+      // three bytes in UTF-8; positions still count bytes of the text as given.
+      {"<?xml version='1.0' encoding='windows-1252'?><a v='\x80\x93\xe9\x94'/>",
+       "read '\xe2\x82\xac\xe2\x80\x9c\xc3\xa9\xe2\x80\x9d'"},
+      {"<?xml version='1.0' encoding='cp1252'?>\n<a v='\x80' v='x'/>",
+       Refused("duplicate attribute 'v' on element 'a'", 2, 10)},
+      {"<?xml version='1.0' encoding='Windows-1252'?><a v='\x81'/>",
+       Refused("byte undefined in windows-1252", 1, 52)},
       {Utf16("<a v='x'/>", true), "read 'x'"},
       {Utf16("<?xml version='1.0' encoding='UTF-16'?><a v='x'/>", false), "read 'x'"},
       // U+00E9 and U+1F4BE (a pair of surrogates) in UTF-16LE.

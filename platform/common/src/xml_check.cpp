@@ -957,6 +957,34 @@ bool IsLatin1Name(const std::string& encoding) {
          EqualsIgnoringCase(encoding, "latin1");
 }
 
+bool IsWindows1252Name(const std::string& encoding) {
+  return EqualsIgnoringCase(encoding, "windows-1252") || EqualsIgnoringCase(encoding, "cp1252");
+}
+
+// windows-1252 is ISO-8859-1 but for 0x80 to 0x9F, which hold printable characters there; 0
+// marks the five bytes it leaves undefined.
+const std::uint16_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Converts single-byte text to UTF-8, windows-1252 when windows1252 is set, else ISO-8859-1.
+bool SingleByteToUtf8(const std::string& text, bool windows1252, std::string& out,
+                      CheckFailure& failure) {
+  out.clear();
+  out.reserve(text.size() + text.size() / 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::uint32_t code = c;
+    if (windows1252 && c >= 0x80 && c <= 0x9F) {
+      code = kWindows1252High[c - 0x80];
+      if (code == 0) return Fails(failure, i, "byte undefined in windows-1252");
+    }
+    AppendUtf8(code, out);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsXmlName(const char* name, std::size_t size) {
@@ -1015,10 +1043,8 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
       return Fails(failure, declaration.encodingOffset,
                    "text with a UTF-8 byte-order mark declares the encoding " + quoted);
     }
-  } else if (IsLatin1Name(encoding)) {
-    converted.clear();
-    converted.reserve(text.size() + text.size() / 8);
-    for (const char c : text) AppendUtf8(static_cast<unsigned char>(c), converted);
+  } else if (IsLatin1Name(encoding) || IsWindows1252Name(encoding)) {
+    if (!SingleByteToUtf8(text, IsWindows1252Name(encoding), converted, failure)) return false;
     *out = &converted;
   } else if (IsWideEncodingName(encoding)) {
     return Fails(failure, declaration.encodingOffset,
@@ -1056,9 +1082,11 @@ std::size_t OriginalOffset(const std::string& text, const std::string& prepared,
     }
     return at;
   }
-  // ISO-8859-1: one byte or two in UTF-8.
-  while (at < size) {
-    const std::size_t length = data[at] < 0x80 ? 1 : 2;
+  // A single-byte encoding: each byte became one UTF-8 sequence, whose length its first byte
+  // tells.
+  while (at < size && produced < prepared.size()) {
+    const unsigned char lead = static_cast<unsigned char>(prepared[produced]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     if (produced + length > offset) break;
     produced += length;
     ++at;

@@ -122,8 +122,8 @@ class COMMONLIB_API CXmlDocument : public xml::xml_holder_t {
   // only the predefined entities and character references are expanded. UTF-8 is taken as
   // it is, a leading BOM skipped: bytes that are not UTF-8 and control characters (also as
   // character references, as the writer gives them) pass through. Text in UTF-16 (after a
-  // BOM) or declaring ISO-8859-1 is converted to UTF-8; another declared encoding is
-  // refused. Offset, line and column always count bytes of text as it was passed.
+  // BOM) or declaring ISO-8859-1 or windows-1252 is converted to UTF-8; another declared
+  // encoding is refused. Offset, line and column always count bytes of text as it was passed.
   static CXmlDocument Unserialize(const std::string& text);
 
   // Creates the root element; throws when the document has one or the name is not an XML
