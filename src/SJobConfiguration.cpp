@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "detail/codes.h"
+#include "detail/times.h"
 #include "exc/exc.h"
 #include "guid/guid.h"
-#include "tebplatform/model/CDateTimeEx.h"
 #include "xmlpp/xmlpp.h"
 
 namespace zelclientinteractionlib {
 
-using tebplatform::model::CDateTimeEx;
 using tebplatform::model::structs::SBackupJob;
 using tebplatform::model::structs::SJobFilter;
 
@@ -26,8 +25,7 @@ void SJobConfiguration::ToXml(xmlpp::CXmlNode& node) const {
   node.SetAttribute("name", job.name);
   node.SetAttribute("optionsStr", job.optionsStr);
   node.SetGuidAttribute("repositoryId", job.repositoryId);
-  node.SetDateTimeAttribute("createTime", job.createTime.getUtcTime(),
-                            xmlpp::CXmlNode::DefaultDateTimeFormat);
+  detail::SetTime(node, "createTime", job.createTime);
   node.SetGuidAttribute("currentBackupId", job.currentBackupId);
   node.SetGuidAttribute("jobKeyId", job.jobKeyId);
   node.SetGuidAttribute("policyJobId", job.policyJobId);
@@ -67,8 +65,7 @@ SJobConfiguration SJobConfiguration::FromXml(xmlpp::CXmlNode& node) {
     readJob.name = node.GetAttribute("name");
     readJob.optionsStr = node.GetAttribute("optionsStr");
     readJob.repositoryId = node.GetGuidAttribute("repositoryId");
-    readJob.createTime = CDateTimeEx::fromUtcTime(
-        node.GetDateTimeAttribute("createTime", xmlpp::CXmlNode::DefaultDateTimeFormat, true));
+    readJob.createTime = detail::GetTime(node, "createTime");
     readJob.currentBackupId = node.GetGuidAttribute("currentBackupId");
     readJob.jobKeyId = node.GetGuidAttribute("jobKeyId");
     readJob.policyJobId = node.GetGuidAttribute("policyJobId");

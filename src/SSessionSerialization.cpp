@@ -4,28 +4,13 @@
 #include <string>
 
 #include "detail/codes.h"
+#include "detail/times.h"
 #include "exc/exc.h"
-#include "tebplatform/model/CDateTimeEx.h"
 #include "xmlpp/xmlpp.h"
 
 namespace zelclientinteractionlib {
 
-namespace {
-
-using tebplatform::model::CDateTimeEx;
 using tebplatform::model::structs::SJobSession;
-
-// Date-times always travel as UTC, in the component's one date-time format.
-void SetTime(xmlpp::CXmlNode& node, xml::text_ref name, const CDateTimeEx& value) {
-  node.SetDateTimeAttribute(name, value.getUtcTime(), xmlpp::CXmlNode::DefaultDateTimeFormat);
-}
-
-CDateTimeEx GetTime(const xmlpp::CXmlNode& node, xml::text_ref name) {
-  return CDateTimeEx::fromUtcTime(
-      node.GetDateTimeAttribute(name, xmlpp::CXmlNode::DefaultDateTimeFormat, true));
-}
-
-}  // namespace
 
 SSessionSerialization::SSessionSerialization(const SJobSession& session) : SJobSession(session) {}
 
@@ -36,10 +21,10 @@ void SSessionSerialization::ToXml(xmlpp::CXmlNode& node) const {
   node.SetGuidAttribute("pointId", pointId);
   node.SetAttribute("jobName", jobName);
   node.SetAttribute("type", detail::FormatCode(type));
-  SetTime(node, "startTime", startTime);
-  SetTime(node, "endTime", endTime);
+  detail::SetTime(node, "startTime", startTime);
+  detail::SetTime(node, "endTime", endTime);
   node.SetAttribute("state", detail::FormatCode(state));
-  SetTime(node, "stateChanged", stateChanged);
+  detail::SetTime(node, "stateChanged", stateChanged);
   node.SetAttribute("logText", logText);
   node.SetAttribute("logsDirPath", logsDirPath);
   node.SetUint64Attribute("progress", progress);
@@ -68,8 +53,8 @@ SJobSession SSessionSerialization::FromXml(xmlpp::CXmlNode& node) {
     session.pointId = node.GetGuidAttribute("pointId");
     session.jobName = node.GetAttribute("jobName");
     session.type = detail::ReadCode(node.GetAttribute("type"));
-    session.startTime = GetTime(node, "startTime");
-    session.endTime = GetTime(node, "endTime");
+    session.startTime = detail::GetTime(node, "startTime");
+    session.endTime = detail::GetTime(node, "endTime");
     session.state = detail::ReadCode(node.GetAttribute("state"));
     session.logText = node.GetAttribute("logText");
     session.logsDirPath = node.GetAttribute("logsDirPath");
