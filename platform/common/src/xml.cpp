@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "xml_check.h"
+#include "xml_compiler.h"
 #include "xmlpp/xmlpp.h"
 
 namespace xml {
@@ -58,14 +59,18 @@ struct access {
     return xmlpp::CXmlNode(doc, node.internal_object());
   }
   static document_impl* Doc(const xml_holder_t& holder) {
-    if (holder.doc_ == nullptr) throw xmlpp::CXmlException("use of a moved-from XML handle");
+    if (holder.doc_ == nullptr) ThrowMovedFrom();
     return holder.doc_;
   }
+  [[noreturn]] static void ThrowMovedFrom();
   static pugi::xml_node Node(const xmlpp::CXmlNode& node) {
     Doc(node);
     return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node.node_));
   }
 };
+
+// Out of line, so that the handles' accessors stay small enough to inline.
+void access::ThrowMovedFrom() { throw xmlpp::CXmlException("use of a moved-from XML handle"); }
 
 }  // namespace detail
 
@@ -233,10 +238,10 @@ void AddPlainSize(xml::detail::document_impl* doc, std::size_t added) {
   if (doc->plainSize != 0) doc->plainSize += added;
 }
 
-// Checks a name of an element or attribute to be written. element is the element of an
-// attribute, null for the name of an element.
-void CheckName(xml::text_ref name, const char* what, const pugi::xml_node* element) {
-  if (IsXmlName(name)) return;
+// The refusal of a name to be written; element is the element of an attribute, null for the
+// name of an element. Out of line: the check that calls it is inlined into every setter.
+[[noreturn]] COMMONLIB_XML_COLD void ThrowBadName(xml::text_ref name, const char* what,
+                                                const pugi::xml_node* element) {
   if (element != nullptr) {
     throw CXmlException(std::string(what) + " " + Quote(name) + " of element " +
                         Quote(element->name()) + " is not an XML name");
@@ -244,35 +249,57 @@ void CheckName(xml::text_ref name, const char* what, const pugi::xml_node* eleme
   throw CXmlException(std::string(what) + " " + Quote(name) + " is not an XML name");
 }
 
-// Sets the attribute to size bytes of value, in place when it exists, else appended. The
-// document's write log spares the search by name while the attributes of an element are set
-// one after another (see write_log).
-void SetRaw(xml::detail::document_impl* doc, const void* element, pugi::xml_node node,
-            xml::text_ref name, const char* value, std::size_t size) {
-  xml::detail::write_log& log = doc->log;
-  const std::uint64_t bit = xml::detail::write_log::Bit(name.data(), name.size());
-  pugi::xml_attribute_struct* existing = nullptr;
-  if (log.element == element) {
-    if (log.signature & bit) existing = FindAttribute(node, name).internal_object();
-  } else if (node.first_attribute().empty()) {
-    log.element = element;
-    log.signature = 0;
-  } else {
-    existing = FindAttribute(node, name).internal_object();
-  }
-  if (existing == nullptr) {
-    CheckName(name, "attribute name", &node);
-    pugi::xml_attribute a = node.append_attribute(name.data());
-    if (a.internal_object() == nullptr) throw std::bad_alloc();
-    if (log.element == element) log.signature |= bit;
-    if (!a.set_value(value, size)) throw std::bad_alloc();
-    AddPlainSize(doc, 4 + name.size() + size);  // ' name="value"'
+// Checks a name of an element or attribute to be written.
+inline void CheckName(xml::text_ref name, const char* what, const pugi::xml_node* element) {
+  if (!IsXmlName(name)) ThrowBadName(name, what, element);
+}
+
+// Appends the attribute, which the element does not have, and sets its value; the write
+// log takes its name when it keeps the element's names (log_names).
+void AppendAttribute(xml::detail::document_impl* doc, pugi::xml_node node, xml::text_ref name,
+                     const char* value, std::size_t size, bool log_names, std::uint64_t bit) {
+  CheckName(name, "attribute name", &node);
+  pugi::xml_attribute a = node.append_attribute(name.data());
+  if (a.internal_object() == nullptr) throw std::bad_alloc();
+  if (log_names) doc->log.signature |= bit;
+  if (!a.set_value(value, size)) throw std::bad_alloc();
+  AddPlainSize(doc, 4 + name.size() + size);  // ' name="value"'
+}
+
+// Sets an attribute whose name the write log cannot tell new: in place when the element has
+// it, else appended.
+COMMONLIB_XML_COLD void SetSearched(xml::detail::document_impl* doc, const void* element,
+                                    pugi::xml_node node, xml::text_ref name, const char* value,
+                                    std::size_t size, std::uint64_t bit) {
+  pugi::xml_attribute a = FindAttribute(node, name);
+  if (!a) {
+    AppendAttribute(doc, node, name, value, size, doc->log.element == element, bit);
     return;
   }
-  pugi::xml_attribute a(existing);
   const std::size_t replaced = doc->plainSize != 0 ? std::strlen(a.value()) : 0;
   if (!a.set_value(value, size)) throw std::bad_alloc();
   AddPlainSize(doc, size - replaced);  // a shorter value wraps around to a subtraction
+}
+
+// Sets the attribute to size bytes of value, in place when it exists, else appended. The
+// document's write log spares the search by name while the attributes of an element are set
+// one after another (see write_log).
+inline void SetRaw(xml::detail::document_impl* doc, const void* element, pugi::xml_node node,
+                   xml::text_ref name, const char* value, std::size_t size) {
+  xml::detail::write_log& log = doc->log;
+  const std::uint64_t bit = xml::detail::write_log::Bit(name.data(), name.size());
+  if (log.element == element) {
+    if ((log.signature & bit) == 0) {
+      AppendAttribute(doc, node, name, value, size, true, bit);
+      return;
+    }
+  } else if (node.first_attribute().empty()) {
+    log.element = element;
+    log.signature = 0;
+    AppendAttribute(doc, node, name, value, size, true, bit);
+    return;
+  }
+  SetSearched(doc, element, node, name, value, size, bit);
 }
 
 void CheckFormat(xml::text_ref format) {

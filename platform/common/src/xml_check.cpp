@@ -474,9 +474,17 @@ class MarkupChecker {
     const unsigned char* lastSpace = nullptr;
     std::uint64_t carry = 0;  // all ones when a chunk starts inside a value
     for (const unsigned char* base = p;; base += 64) {
-      if (end_ - base < 64) return nullptr;
+      // The last bytes of the text are read from a copy padded with NULs, which are none of
+      // the bytes of interest but the spaces, and lie after the tag's end.
+      unsigned char padded[64];
+      const bool last = end_ - base < 64;
+      if (last) {
+        const std::size_t size = static_cast<std::size_t>(end_ - base);
+        std::memcpy(padded, base, size);
+        std::memset(padded + size, 0, 64 - size);
+      }
       Chunk chunk;
-      Classify(base, chunk);
+      Classify(last ? padded : base, chunk);
       if (base == p) chunk.markup &= ~std::uint64_t(1);  // the tag's own '<'
       const std::uint64_t inside = PrefixXor(chunk.quote) ^ carry;
       const std::uint64_t outside = ~inside;
@@ -517,6 +525,7 @@ class MarkupChecker {
         if (names.count > kPairwiseAttributeLimit && FirstRepeated() != nullptr) return nullptr;
         return base + end + 1;
       }
+      if (last) return nullptr;
       carry = (inside >> 63) != 0 ? ~std::uint64_t(0) : 0;
     }
   }
@@ -985,6 +994,34 @@ bool SingleByteToUtf8(const std::string& text, bool windows1252, std::string& ou
   return true;
 }
 
+// The prolog most documents have: at most the XML declaration in one of the two forms
+// writers give it (version 1.0, encoding UTF-8 or none), white space, then the root element's
+// start tag. Such a prolog has nothing the full reading below would refuse or convert, and no
+// document type declaration can come before the root; any other prolog is read in full.
+bool IsPlainProlog(const std::string& text, std::size_t start) {
+  static const char kPlain[] = "<?xml version=\"1.0\"?>";
+  static const char kUtf8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const char* p = text.c_str() + start;
+  if (p[0] == '<' && p[1] == '?') {
+    if (std::strncmp(p, kPlain, sizeof(kPlain) - 1) == 0) {
+      p += sizeof(kPlain) - 1;
+    } else if (std::strncmp(p, kUtf8, sizeof(kUtf8) - 1) == 0) {
+      p += sizeof(kUtf8) - 1;
+    } else {
+      return false;
+    }
+  }
+  const unsigned char* q = SkipSpace(reinterpret_cast<const unsigned char*>(p));
+  return q[0] == '<' && (ClassOf(q[1]) & (kNameStart | kHigh)) != 0;
+}
+
+bool NoNul(const std::string& text, CheckFailure& failure) {
+  const void* const nul = std::memchr(text.data(), '\0', text.size());
+  if (nul == nullptr) return true;
+  return Fails(failure, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()),
+               "NUL byte in the text");
+}
+
 }  // namespace
 
 bool IsXmlName(const char* name, std::size_t size) {
@@ -1013,21 +1050,20 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
     if (converted.compare(0, 3, "\xef\xbb\xbf") == 0) {
       return Fails(failure, 0, "text outside the root element");
     }
-  } else if (text.compare(0, 2, std::string("\0<", 2)) == 0 ||
-             text.compare(0, 2, std::string("<\0", 2)) == 0) {
+  } else if (text.size() >= 2 && ((text[0] == '\0' && text[1] == '<') ||
+                                   (text[0] == '<' && text[1] == '\0'))) {
     return Fails(failure, 0, "UTF-16 text without a byte-order mark");
   }
   const std::string& utf8 = **out;
-  const bool bom = !utf16 && utf8.compare(0, 3, "\xef\xbb\xbf") == 0;
+  const bool bom = !utf16 && utf8.size() >= 3 && utf8[0] == '\xef' && utf8[1] == '\xbb' &&
+                   utf8[2] == '\xbf';
   if (bom) *start = 3;
+  if (!utf16 && IsPlainProlog(utf8, *start)) return NoNul(utf8, failure);
 
   // The prolog scan reads lengths, not NUL-terminated text, so a document type declaration
   // is named even before a NUL byte later in the text.
   if (!CheckNoDoctype(utf8, *start, failure)) return false;
-  if (const void* nul = std::memchr(utf8.data(), '\0', utf8.size())) {
-    return Fails(failure, static_cast<std::size_t>(static_cast<const char*>(nul) - utf8.data()),
-                 "NUL byte in the text");
-  }
+  if (!NoNul(utf8, failure)) return false;
   Declaration declaration;
   if (!CheckXmlDeclaration(utf8, *start, declaration, failure)) return false;
   const std::string& encoding = declaration.encoding;
