@@ -13,13 +13,7 @@
 #include <cstring>
 #include <vector>
 
-// Where SSE2 is there (every x86-64 processor has it), runs of text and values are skipped 16
-// bytes at a time and the common start tag is read 64 bytes at a time as bit masks;
-// elsewhere everything goes byte by byte, with the same results.
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-#include <emmintrin.h>
-#define COMMONLIB_XML_CHECK_SSE2 1
-#endif
+#include "xml_scan.h"
 
 namespace xml {
 namespace detail {
@@ -27,76 +21,6 @@ namespace detail {
 const char kDoctypeReason[] = "document type declarations are not supported";
 
 namespace {
-
-// ---- Byte classes -------------------------------------------------------------------------
-
-enum : unsigned char {
-  kNameStart = 1,    // ASCII NameStartChar
-  kNameChar = 2,     // ASCII NameChar
-  kHigh = 4,         // >= 0x80: part of a multi-byte character
-  kTextStop = 8,     // ends a run of text: '<', '&', ']', NUL
-  kDoubleStop = 16,  // ends a run of a "-quoted value: '"', '<', '&', NUL
-  kSingleStop = 32,  // ends a run of a '-quoted value: '\'', '<', '&', NUL
-  kSpace = 64,       // the white space of XML: space, tab, CR, LF
-};
-
-constexpr unsigned char Classify(int c) {
-  return static_cast<unsigned char>(
-      ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'
-           ? kNameStart | kNameChar
-           : 0) |
-      ((c >= '0' && c <= '9') || c == '-' || c == '.' ? kNameChar : 0) | (c >= 0x80 ? kHigh : 0) |
-      (c == '<' || c == '&' || c == ']' || c == 0 ? kTextStop : 0) |
-      (c == '"' || c == '<' || c == '&' || c == 0 ? kDoubleStop : 0) |
-      (c == '\'' || c == '<' || c == '&' || c == 0 ? kSingleStop : 0) |
-      (c == ' ' || c == '\t' || c == '\r' || c == '\n' ? kSpace : 0));
-}
-
-struct ByteClasses {
-  unsigned char of[256];
-};
-
-constexpr ByteClasses MakeByteClasses() {
-  ByteClasses classes{};
-  for (int c = 0; c < 256; ++c) classes.of[c] = Classify(c);
-  return classes;
-}
-
-constexpr ByteClasses kClasses = MakeByteClasses();
-
-inline unsigned char ClassOf(unsigned char c) { return kClasses.of[c]; }
-
-// The first byte from p on that is a, b or c, or the terminating NUL at end. stop is the
-// class of those bytes (with NUL) for the bytes that remain after the last 16.
-inline const unsigned char* SkipRun(const unsigned char* p, const unsigned char* end,
-                                    unsigned char a, unsigned char b, unsigned char c,
-                                    unsigned char stop) {
-#ifdef COMMONLIB_XML_CHECK_SSE2
-  const __m128i va = _mm_set1_epi8(static_cast<char>(a));
-  const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
-  const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
-                                      _mm_cmpeq_epi8(v, vc));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) return p + __builtin_ctz(mask);
-    p += 16;
-  }
-#else
-  (void)end;
-  (void)a;
-  (void)b;
-  (void)c;
-#endif
-  while (!(ClassOf(*p) & stop)) ++p;
-  return p;
-}
-
-inline const unsigned char* SkipSpace(const unsigned char* p) {
-  while (ClassOf(*p) & kSpace) ++p;
-  return p;
-}
 
 // ---- Characters ---------------------------------------------------------------------------
 
@@ -246,6 +170,7 @@ struct TagNames {
   std::uint64_t filter;
 };
 
+template <class Path>
 class MarkupChecker {
  public:
   MarkupChecker(const std::string& text, std::size_t start, CheckFailure& failure)
@@ -271,12 +196,8 @@ class MarkupChecker {
           p = ProcessingInstruction(p);
           break;
         default: {
-#ifdef COMMONLIB_XML_CHECK_SSE2
-          const unsigned char* const after = PlainStartTag(p);
+          const unsigned char* const after = Path::kBlocks ? PlainStartTag(p) : nullptr;
           p = after != nullptr ? after : StartTag(p);
-#else
-          p = StartTag(p);
-#endif
           break;
         }
       }
@@ -294,7 +215,7 @@ class MarkupChecker {
   // Text up to the next '<' (or the end): references and "]]>" are checked.
   const unsigned char* Text(const unsigned char* p) {
     for (;;) {
-      p = SkipRun(p, end_, '<', '&', ']', kTextStop);
+      p = SkipBytes(Path::Find(p, end_, '<', '&', ']'), kTextStop);
       if (*p == '<' || *p == 0) return p;
       if (*p == '&') {
         p = Reference(p);
@@ -408,46 +329,6 @@ class MarkupChecker {
     return reinterpret_cast<const unsigned char*>(close + 2);
   }
 
-#ifdef COMMONLIB_XML_CHECK_SSE2
-  // Bytes of interest in a 64-byte chunk, one bit per byte (bit i for byte i).
-  struct Chunk {
-    std::uint64_t quote;    // '"'
-    std::uint64_t equals;   // '='
-    std::uint64_t greater;  // '>'
-    std::uint64_t space;    // bytes up to 0x20
-    std::uint64_t markup;   // '<' and '&'
-    std::uint64_t odd;      // '\'' and bytes >= 0x80
-  };
-
-  static std::uint64_t Bits(__m128i lanes, int shift) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes))) << shift;
-  }
-
-  static void Classify(const unsigned char* p, Chunk& chunk) {
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i equals = _mm_set1_epi8('=');
-    const __m128i greater = _mm_set1_epi8('>');
-    const __m128i space = _mm_set1_epi8(0x20);
-    const __m128i less = _mm_set1_epi8('<');
-    const __m128i ampersand = _mm_set1_epi8('&');
-    const __m128i apostrophe = _mm_set1_epi8('\'');
-    const __m128i zero = _mm_setzero_si128();
-    chunk.quote = chunk.equals = chunk.greater = chunk.space = 0;
-    chunk.markup = chunk.odd = 0;
-    for (int i = 0; i < 4; ++i) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-      const int shift = 16 * i;
-      chunk.quote |= Bits(_mm_cmpeq_epi8(v, quote), shift);
-      chunk.equals |= Bits(_mm_cmpeq_epi8(v, equals), shift);
-      chunk.greater |= Bits(_mm_cmpeq_epi8(v, greater), shift);
-      chunk.space |= Bits(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space), shift);
-      chunk.markup |=
-          Bits(_mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, ampersand)), shift);
-      chunk.odd |=
-          Bits(_mm_or_si128(_mm_cmpeq_epi8(v, apostrophe), _mm_cmplt_epi8(v, zero)), shift);
-    }
-  }
-
   // Bit i set when an odd number of the bits up to i are set.
   static std::uint64_t PrefixXor(std::uint64_t x) {
     x ^= x << 1;
@@ -484,7 +365,7 @@ class MarkupChecker {
         std::memset(padded + size, 0, 64 - size);
       }
       Chunk chunk;
-      Classify(last ? padded : base, chunk);
+      Path::ClassifyChunk(last ? padded : base, chunk);
       if (base == p) chunk.markup &= ~std::uint64_t(1);  // the tag's own '<'
       const std::uint64_t inside = PrefixXor(chunk.quote) ^ carry;
       const std::uint64_t outside = ~inside;
@@ -529,7 +410,6 @@ class MarkupChecker {
       carry = (inside >> 63) != 0 ? ~std::uint64_t(0) : 0;
     }
   }
-#endif
 
   // A start tag. pugixml has checked its form (names, white space between attributes,
   // '=' and matching quotes), so a name ends at the first '=', '/', '>' or byte up to
@@ -628,21 +508,8 @@ class MarkupChecker {
   // The end of the name at p (the first '=', '/', '>' or byte up to 0x20); high tells
   // whether it holds a byte >= 0x80.
   const unsigned char* NameEnd(const unsigned char* p, bool& high) const {
-#ifdef COMMONLIB_XML_CHECK_SSE2
-    if (end_ - p >= 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i stops = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(v, vectors_.equals), _mm_cmpeq_epi8(v, vectors_.slash)),
-          _mm_or_si128(_mm_cmpeq_epi8(v, vectors_.greater),
-                       _mm_cmpeq_epi8(_mm_max_epu8(v, vectors_.space), vectors_.space)));
-      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
-      if (mask != 0) {
-        const unsigned size = static_cast<unsigned>(__builtin_ctz(mask));
-        high = (static_cast<unsigned>(_mm_movemask_epi8(v)) & ((1u << size) - 1)) != 0;
-        return p + size;
-      }
-    }
-#endif
+    unsigned size = 0;
+    if (Path::NameStop(p, end_, size, high)) return p + size;
     unsigned char seen = 0;
     while (ClassOf(*p) & (kNameChar | kHigh)) seen |= ClassOf(*p++);
     high = (seen & kHigh) != 0;
@@ -655,29 +522,7 @@ class MarkupChecker {
                              std::uint32_t size) {
     const unsigned char stop = quote == '"' ? kDoubleStop : kSingleStop;
     for (;;) {
-#ifdef COMMONLIB_XML_CHECK_SSE2
-      const unsigned char* const last = end_ - 16;  // the last start of a full block
-      const __m128i quotes = _mm_set1_epi8(static_cast<char>(quote));
-      const __m128i less = _mm_set1_epi8('<');
-      const __m128i ampersand = _mm_set1_epi8('&');
-      for (;;) {
-        if (q > last) {
-          q = SkipBytes(q, stop);
-          break;
-        }
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(v, quotes),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, ampersand)))));
-        if (mask != 0) {
-          q += __builtin_ctz(mask);
-          break;
-        }
-        q += 16;
-      }
-#else
-      q = SkipBytes(q, stop);
-#endif
+      q = SkipBytes(Path::Find(q, end_, quote, '<', '&'), stop);
       if (*q == quote) return q;
       if (*q == '&') {
         q = Reference(q);
@@ -688,11 +533,6 @@ class MarkupChecker {
         return Fail(attribute, "unterminated attribute value");
       }
     }
-  }
-
-  static const unsigned char* SkipBytes(const unsigned char* p, unsigned char stop) {
-    while (!(ClassOf(*p) & stop)) ++p;
-    return p;
   }
 
   // A cheap filter of a name: its first eight bytes (fewer for shorter names). Equal names
@@ -743,19 +583,6 @@ class MarkupChecker {
   const unsigned char* const begin_;
   const unsigned char* const start_;
   const unsigned char* const end_;  // the terminating NUL
-#ifdef COMMONLIB_XML_CHECK_SSE2
-  // Each byte of interest in all sixteen lanes.
-  struct Vectors {
-    __m128i equals = _mm_set1_epi8('=');
-    __m128i slash = _mm_set1_epi8('/');
-    __m128i greater = _mm_set1_epi8('>');
-    __m128i less = _mm_set1_epi8('<');
-    __m128i ampersand = _mm_set1_epi8('&');
-    __m128i space = _mm_set1_epi8(0x20);
-    __m128i doubleQuote = _mm_set1_epi8('"');
-    __m128i singleQuote = _mm_set1_epi8('\'');
-  } const vectors_;
-#endif
   CheckFailure& failure_;
   std::vector<SeenName> many_;    // names of a start tag with many attributes
   std::vector<SeenName> sorted_;  // the same, sorted
@@ -1130,8 +957,54 @@ std::size_t OriginalOffset(const std::string& text, const std::string& prepared,
   return at;
 }
 
+bool HasScanPath(ScanPath path) {
+  switch (path) {
+    case ScanPath::kBytes:
+      return true;
+    case ScanPath::kSse2:
+#ifdef COMMONLIB_XML_SCAN_SSE2
+      return true;
+#else
+      return false;
+#endif
+    case ScanPath::kAvx2:
+#ifdef COMMONLIB_XML_SCAN_AVX2
+      return __builtin_cpu_supports("avx2") != 0;
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure,
+                 ScanPath path) {
+  switch (path) {
+#ifdef COMMONLIB_XML_SCAN_AVX2
+    case ScanPath::kAvx2:
+      if (__builtin_cpu_supports("avx2")) {
+        return MarkupChecker<Avx2Path>(text, start, failure).Run();
+      }
+      break;
+#endif
+#ifdef COMMONLIB_XML_SCAN_SSE2
+    case ScanPath::kSse2:
+      return MarkupChecker<Sse2Path>(text, start, failure).Run();
+#endif
+    default:
+      break;
+  }
+  return MarkupChecker<BytePath>(text, start, failure).Run();
+}
+
 bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure) {
-  return MarkupChecker(text, start, failure).Run();
+#if defined(COMMONLIB_XML_SCAN_AVX2)
+  return CheckMarkup(text, start, failure, ScanPath::kAvx2);
+#elif defined(COMMONLIB_XML_SCAN_SSE2)
+  return CheckMarkup(text, start, failure, ScanPath::kSse2);
+#else
+  return CheckMarkup(text, start, failure, ScanPath::kBytes);
+#endif
 }
 
 }  // namespace detail

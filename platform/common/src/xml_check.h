@@ -49,6 +49,18 @@ std::size_t OriginalOffset(const std::string& text, const std::string& prepared,
 // recursion. false with failure filled at the first fault.
 bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure);
 
+// The ways the checks scan the bytes: one at a time, 16 at a time with SSE2, 32 at a time
+// with AVX2. CheckMarkup above takes the widest one that the build has and the processor
+// runs; every one gives the same result.
+enum class ScanPath { kBytes, kSse2, kAvx2 };
+
+// Whether the build has the path and the processor runs it.
+bool HasScanPath(ScanPath path);
+
+// CheckMarkup on the given path, or on the byte-by-byte path where it is not there.
+bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure,
+                 ScanPath path);
+
 }  // namespace detail
 }  // namespace xml
 
