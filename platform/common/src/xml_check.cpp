@@ -957,6 +957,19 @@ std::size_t OriginalOffset(const std::string& text, const std::string& prepared,
   return at;
 }
 
+namespace {
+
+#ifdef COMMONLIB_XML_SCAN_AVX2
+// The checks over the AVX2 path, compiled for AVX2 as one function, so that the scans inline
+// into the checks that call them.
+COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((flatten)) bool CheckMarkupAvx2(
+    const std::string& text, std::size_t start, CheckFailure& failure) {
+  return MarkupChecker<Avx2Path>(text, start, failure).Run();
+}
+#endif
+
+}  // namespace
+
 bool HasScanPath(ScanPath path) {
   switch (path) {
     case ScanPath::kBytes:
@@ -982,9 +995,7 @@ bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failu
   switch (path) {
 #ifdef COMMONLIB_XML_SCAN_AVX2
     case ScanPath::kAvx2:
-      if (__builtin_cpu_supports("avx2")) {
-        return MarkupChecker<Avx2Path>(text, start, failure).Run();
-      }
+      if (__builtin_cpu_supports("avx2")) return CheckMarkupAvx2(text, start, failure);
       break;
 #endif
 #ifdef COMMONLIB_XML_SCAN_SSE2
