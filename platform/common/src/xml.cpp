@@ -146,27 +146,15 @@ struct AsciiNameTable {
 };
 constexpr AsciiNameTable kAsciiName;
 
-unsigned AsciiNameEntry(const unsigned char* p, std::size_t i) { return kAsciiName.entry[p[i]]; }
-
 // The same rule as the reader's, so that every name written reads back. Names of ASCII
-// name characters only, the usual ones, are told here, four bytes at a time (the last four
-// overlapping); any other goes to the reader's rule.
-bool IsXmlName(xml::text_ref name) {
+// name characters only, the usual ones, are told here by one table look-up a byte; any other
+// goes to the reader's rule.
+inline bool IsXmlName(xml::text_ref name) {
   const unsigned char* const p = reinterpret_cast<const unsigned char*>(name.data());
   const std::size_t size = name.size();
-  unsigned all = 0;  // the entries of all bytes and'ed
-  if (size >= 4) {
-    all = 2;
-    for (std::size_t i = 0; i + 4 <= size && all != 0; i += 4) {
-      all &= AsciiNameEntry(p, i) & AsciiNameEntry(p, i + 1) & AsciiNameEntry(p, i + 2) &
-             AsciiNameEntry(p, i + 3);
-    }
-    all &= AsciiNameEntry(p, size - 4) & AsciiNameEntry(p, size - 3) & AsciiNameEntry(p, size - 2) &
-           AsciiNameEntry(p, size - 1);
-  } else if (size != 0) {
-    all = AsciiNameEntry(p, 0) & AsciiNameEntry(p, (size - 1) / 2) & AsciiNameEntry(p, size - 1);
-  }
-  if ((all & 2) != 0 && (AsciiNameEntry(p, 0) & 1) != 0) return true;
+  unsigned all = (kAsciiName.entry[p[0]] & 1) << 1;  // 2 when the first byte may start one
+  for (std::size_t i = 1; i < size; ++i) all &= kAsciiName.entry[p[i]];
+  if (all != 0 && size != 0) return true;
   return xml::detail::IsXmlName(name.data(), size);
 }
 
@@ -180,14 +168,22 @@ bool NameEquals(const char* text, xml::text_ref name) {
   return text[size] == '\0';
 }
 
-// A name that holds a NUL names nothing; pugixml would match the part before the NUL.
-// Names are short: a loop is cheaper here than a call to memchr.
-bool HoldsNul(xml::text_ref name) {
-  const char* const data = name.data();
-  for (std::size_t i = 0; i < name.size(); ++i) {
+// Whether size bytes at data hold a NUL. Short texts (names, codes) are looked at here, as a
+// call to memchr costs more than the loop; longer ones by memchr.
+inline bool HoldsNul(const char* data, std::size_t size) {
+  if (size > 16) return std::memchr(data, '\0', size) != nullptr;
+  for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == '\0') return true;
   }
   return false;
+}
+
+// A name that holds a NUL names nothing; pugixml would match the part before the NUL.
+inline bool HoldsNul(xml::text_ref name) { return HoldsNul(name.data(), name.size()); }
+
+[[noreturn]] COMMONLIB_XML_COLD void ThrowNulValue(pugi::xml_node node, xml::text_ref name) {
+  throw CXmlException("attribute " + Quote(name) + " of element " + Quote(node.name()) +
+                      ": the value holds a NUL byte, which XML cannot carry");
 }
 
 pugi::xml_attribute FindAttribute(pugi::xml_node node, xml::text_ref name) {
@@ -241,7 +237,7 @@ void AddPlainSize(xml::detail::document_impl* doc, std::size_t added) {
 // The refusal of a name to be written; element is the element of an attribute, null for the
 // name of an element. Out of line: the check that calls it is inlined into every setter.
 [[noreturn]] COMMONLIB_XML_COLD void ThrowBadName(xml::text_ref name, const char* what,
-                                                const pugi::xml_node* element) {
+                                                  const pugi::xml_node* element) {
   if (element != nullptr) {
     throw CXmlException(std::string(what) + " " + Quote(name) + " of element " +
                         Quote(element->name()) + " is not an XML name");
@@ -256,8 +252,9 @@ inline void CheckName(xml::text_ref name, const char* what, const pugi::xml_node
 
 // Appends the attribute, which the element does not have, and sets its value; the write
 // log takes its name when it keeps the element's names (log_names).
-void AppendAttribute(xml::detail::document_impl* doc, pugi::xml_node node, xml::text_ref name,
-                     const char* value, std::size_t size, bool log_names, std::uint64_t bit) {
+COMMONLIB_XML_INLINE void AppendAttribute(xml::detail::document_impl* doc, pugi::xml_node node,
+                                          xml::text_ref name, const char* value, std::size_t size,
+                                          bool log_names, std::uint64_t bit) {
   CheckName(name, "attribute name", &node);
   pugi::xml_attribute a = node.append_attribute(name.data());
   if (a.internal_object() == nullptr) throw std::bad_alloc();
@@ -284,8 +281,9 @@ COMMONLIB_XML_COLD void SetSearched(xml::detail::document_impl* doc, const void*
 // Sets the attribute to size bytes of value, in place when it exists, else appended. The
 // document's write log spares the search by name while the attributes of an element are set
 // one after another (see write_log).
-inline void SetRaw(xml::detail::document_impl* doc, const void* element, pugi::xml_node node,
-                   xml::text_ref name, const char* value, std::size_t size) {
+COMMONLIB_XML_INLINE void SetRaw(xml::detail::document_impl* doc, const void* element,
+                                 pugi::xml_node node, xml::text_ref name, const char* value,
+                                 std::size_t size) {
   xml::detail::write_log& log = doc->log;
   const std::uint64_t bit = xml::detail::write_log::Bit(name.data(), name.size());
   if (log.element == element) {
@@ -489,10 +487,7 @@ bool CXmlNode::HasAttribute(xml::text_ref name) const {
 
 void CXmlNode::SetAttribute(xml::text_ref name, const std::string& value) {
   const pugi::xml_node node = access::Node(*this);
-  if (std::memchr(value.data(), '\0', value.size()) != nullptr) {
-    throw CXmlException("attribute " + Quote(name) + " of element " + Quote(node.name()) +
-                        ": the value holds a NUL byte, which XML cannot carry");
-  }
+  if (HoldsNul(value.data(), value.size())) ThrowNulValue(node, name);
   SetRaw(doc_, node_, node, name, value.data(), value.size());
 }
 

@@ -877,13 +877,13 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
     if (converted.compare(0, 3, "\xef\xbb\xbf") == 0) {
       return Fails(failure, 0, "text outside the root element");
     }
-  } else if (text.size() >= 2 && ((text[0] == '\0' && text[1] == '<') ||
-                                   (text[0] == '<' && text[1] == '\0'))) {
+  } else if (text.size() >= 2 &&
+             ((text[0] == '\0' && text[1] == '<') || (text[0] == '<' && text[1] == '\0'))) {
     return Fails(failure, 0, "UTF-16 text without a byte-order mark");
   }
   const std::string& utf8 = **out;
-  const bool bom = !utf16 && utf8.size() >= 3 && utf8[0] == '\xef' && utf8[1] == '\xbb' &&
-                   utf8[2] == '\xbf';
+  const bool bom =
+      !utf16 && utf8.size() >= 3 && utf8[0] == '\xef' && utf8[1] == '\xbb' && utf8[2] == '\xbf';
   if (bom) *start = 3;
   if (!utf16 && IsPlainProlog(utf8, *start)) return NoNul(utf8, failure);
 
@@ -990,8 +990,7 @@ bool HasScanPath(ScanPath path) {
   return false;
 }
 
-bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure,
-                 ScanPath path) {
+bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure, ScanPath path) {
   switch (path) {
 #ifdef COMMONLIB_XML_SCAN_AVX2
     case ScanPath::kAvx2:

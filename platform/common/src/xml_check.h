@@ -58,8 +58,7 @@ enum class ScanPath { kBytes, kSse2, kAvx2 };
 bool HasScanPath(ScanPath path);
 
 // CheckMarkup on the given path, or on the byte-by-byte path where it is not there.
-bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure,
-                 ScanPath path);
+bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure, ScanPath path);
 
 }  // namespace detail
 }  // namespace xml

@@ -135,8 +135,8 @@ struct Sse2Path {
     const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
     while (end - p >= 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i hits = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
+      const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                                        _mm_cmpeq_epi8(v, vc));
       const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
       if (mask != 0) return p + __builtin_ctz(mask);
       p += 16;
@@ -204,9 +204,9 @@ struct Avx2Path {
     const __m256i vc = _mm256_set1_epi8(static_cast<char>(c));
     while (end - p >= 32) {
       const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-      const __m256i hits = _mm256_or_si256(
-          _mm256_or_si256(_mm256_cmpeq_epi8(v, va), _mm256_cmpeq_epi8(v, vb)),
-          _mm256_cmpeq_epi8(v, vc));
+      const __m256i hits =
+          _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, va), _mm256_cmpeq_epi8(v, vb)),
+                          _mm256_cmpeq_epi8(v, vc));
       const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
       if (mask != 0) return p + __builtin_ctz(mask);
       p += 32;
@@ -235,20 +235,17 @@ struct Avx2Path {
     const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
     chunk.quote = Bits(_mm256_cmpeq_epi8(lo, quote)) | Bits(_mm256_cmpeq_epi8(hi, quote)) << 32;
-    chunk.equals =
-        Bits(_mm256_cmpeq_epi8(lo, equals)) | Bits(_mm256_cmpeq_epi8(hi, equals)) << 32;
-    chunk.greater =
-        Bits(_mm256_cmpeq_epi8(lo, greater)) | Bits(_mm256_cmpeq_epi8(hi, greater)) << 32;
+    chunk.equals = Bits(_mm256_cmpeq_epi8(lo, equals)) | Bits(_mm256_cmpeq_epi8(hi, equals)) << 32;
+    chunk.greater = Bits(_mm256_cmpeq_epi8(lo, greater)) | Bits(_mm256_cmpeq_epi8(hi, greater))
+                                                               << 32;
     chunk.space = Bits(_mm256_cmpeq_epi8(_mm256_max_epu8(lo, space), space)) |
                   Bits(_mm256_cmpeq_epi8(_mm256_max_epu8(hi, space), space)) << 32;
     chunk.markup =
         Bits(_mm256_or_si256(_mm256_cmpeq_epi8(lo, less), _mm256_cmpeq_epi8(lo, ampersand))) |
-        Bits(_mm256_or_si256(_mm256_cmpeq_epi8(hi, less), _mm256_cmpeq_epi8(hi, ampersand)))
-            << 32;
+        Bits(_mm256_or_si256(_mm256_cmpeq_epi8(hi, less), _mm256_cmpeq_epi8(hi, ampersand))) << 32;
     chunk.odd =
         Bits(_mm256_or_si256(_mm256_cmpeq_epi8(lo, apostrophe), _mm256_cmpgt_epi8(zero, lo))) |
-        Bits(_mm256_or_si256(_mm256_cmpeq_epi8(hi, apostrophe), _mm256_cmpgt_epi8(zero, hi)))
-            << 32;
+        Bits(_mm256_or_si256(_mm256_cmpeq_epi8(hi, apostrophe), _mm256_cmpgt_epi8(zero, hi))) << 32;
   }
 };
 #endif
