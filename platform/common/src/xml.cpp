@@ -178,8 +178,38 @@ inline bool HoldsNul(const char* data, std::size_t size) {
   return false;
 }
 
-// A name that holds a NUL names nothing; pugixml would match the part before the NUL.
-inline bool HoldsNul(xml::text_ref name) { return HoldsNul(name.data(), name.size()); }
+// Whether a byte of the word is 0 (the expression is not zero exactly then).
+inline bool HasZeroByte(std::uint64_t word) {
+  return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0;
+}
+inline bool HasZeroByte(std::uint32_t word) {
+  return ((word - 0x01010101u) & ~word & 0x80808080u) != 0;
+}
+
+// A name that holds a NUL names nothing; pugixml would match the part before the NUL. A
+// name is followed by a NUL (text_ref), which the words read here never pass: from four bytes
+// on, words of four or eight bytes, the last one ending at the name's last byte.
+inline bool HoldsNul(xml::text_ref name) {
+  const char* const p = name.data();
+  const std::size_t size = name.size();
+  if (size >= 8) {
+    std::uint64_t word;
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+      std::memcpy(&word, p + i, 8);
+      if (HasZeroByte(word)) return true;
+    }
+    std::memcpy(&word, p + size - 8, 8);
+    return HasZeroByte(word);
+  }
+  if (size >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + size - 4, 4);
+    return HasZeroByte(first) || HasZeroByte(last);
+  }
+  return HoldsNul(p, size);
+}
 
 [[noreturn]] COMMONLIB_XML_COLD void ThrowNulValue(pugi::xml_node node, xml::text_ref name) {
   throw CXmlException("attribute " + Quote(name) + " of element " + Quote(node.name()) +
@@ -203,16 +233,18 @@ pugi::xml_node RootElement(const pugi::xml_document& doc) {
   return pugi::xml_node();
 }
 
-const char* GetRequired(pugi::xml_node node, xml::text_ref name) {
+[[noreturn]] COMMONLIB_XML_COLD void ThrowMissing(pugi::xml_node node, xml::text_ref name) {
+  throw CXmlException("element " + Quote(node.name()) + " has no attribute " + Quote(name));
+}
+
+COMMONLIB_XML_INLINE const char* GetRequired(pugi::xml_node node, xml::text_ref name) {
   const pugi::xml_attribute a = FindAttribute(node, name);
-  if (!a) {
-    throw CXmlException("element " + Quote(node.name()) + " has no attribute " + Quote(name));
-  }
+  if (!a) ThrowMissing(node, name);
   return a.value();
 }
 
-[[noreturn]] void ThrowBadValue(pugi::xml_node node, xml::text_ref name, const char* text,
-                                const char* what) {
+[[noreturn]] COMMONLIB_XML_COLD void ThrowBadValue(pugi::xml_node node, xml::text_ref name,
+                                                   const char* text, const char* what) {
   throw CXmlException("attribute " + Quote(name) + " of element " + Quote(node.name()) + ": " +
                       Quote(text) + " is not " + what);
 }
