@@ -112,6 +112,7 @@ TEST_F(ZelciTool, EverySampleReadsBackChecksIdenticalAndKeepsItsBytesThroughForm
     const Result text = Run("inspect < " + Quoted(file));
     EXPECT_EQ(0, text.status) << text;
     EXPECT_EQ(0u, text.out.find(kind + "\n  ")) << text;
+    EXPECT_EQ(std::string::npos, text.out.find(" \n")) << "blanks at a line's end\n" << text;
     const Result json = Run("inspect --json - < " + Quoted(file));
     EXPECT_EQ(0, json.status) << json;
     EXPECT_EQ(0u, json.out.find("{\"kind\":\"" + kind + "\",\"fields\":{")) << json;
@@ -121,7 +122,8 @@ TEST_F(ZelciTool, EverySampleReadsBackChecksIdenticalAndKeepsItsBytesThroughForm
     if (kind == "session") {
       EXPECT_EQ(1, check.status) << check;
       EXPECT_EQ(0u, check.out.find(file + ": differs at byte offset ")) << check;
-      EXPECT_NE(std::string::npos, check.out.find("\n  writer:   \xe2\x80\xa6'state=\"4\" stateChanged=\""))
+      EXPECT_NE(std::string::npos,
+                check.out.find("\n  writer:   \xe2\x80\xa6'state=\"4\" stateChanged=\""))
           << check;
     } else {
       EXPECT_EQ(0, check.status) << check;
@@ -165,8 +167,9 @@ TEST_F(ZelciTool, UsageErrorsExitTwoWithAMessageOnStandardError) {
       {"", "Usage: zelci"},
       {"frobnicate", "zelci: unknown command 'frobnicate'\ntry 'zelci --help'\n"},
       {"--no-such-option", "not expected: --no-such-option"},
-      {"kinds extra", "zelci: The following argument was not expected: extra\n"
-                      "try 'zelci kinds --help'\n"},
+      {"kinds extra",
+       "zelci: The following argument was not expected: extra\n"
+       "try 'zelci kinds --help'\n"},
       {"sample", "KIND is required"},
       {"sample no-such-kind", "no-such-kind not in {event-config,job-configuration,"},
       {"sample version extra", "not expected: extra"},
@@ -294,7 +297,10 @@ TEST_F(ZelciTool, JsonCarriesAnyBytesAndPythonGetsThemBack) {
     std::string expected;  // what the decoder prints
   };
   const Case cases[] = {
-      {"a\xff\xfe" "b", "Ba\xff\xfe" "b"},
+      {"a\xff\xfe"
+       "b",
+       "Ba\xff\xfe"
+       "b"},
       {"\xff", "B\xff"},
       {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "S\xc3\xa9t\xc3\xa9 \xe2\x82\xac"},
       {"tab&#9;line&#10;cr&#13;\x01\x7f", "Stab\tline\ncr\r\x01\x7f"},
@@ -355,8 +361,8 @@ TEST_F(ZelciTool, SeveralFilesEachReportedByName) {
   const std::string event = kExamples + "/event-config.xml";
   const std::string version = kExamples + "/version.xml";
   const std::string missing = Path("missing.xml");
-  const Result text = Run("inspect " + Quoted(event) + " " + Quoted(missing) + " - < " +
-                            Quoted(version));
+  const Result text =
+      Run("inspect " + Quoted(event) + " " + Quoted(missing) + " - < " + Quoted(version));
   EXPECT_EQ(1, text.status) << text;
   EXPECT_EQ("==> " + event + " <==\n" + Run("inspect " + Quoted(event)).out + "\n" +
                 "==> standard input <==\n" + Run("inspect " + Quoted(version)).out,
@@ -374,9 +380,9 @@ TEST_F(ZelciTool, SeveralFilesEachReportedByName) {
             lines[1] + "\n");
   if (Available("python3")) {
     WriteFile(Path("lines.json"), json.out);
-    EXPECT_EQ(0, Shell("python3 -m json.tool --json-lines " + Quoted(Path("lines.json")) +
-                       " >/dev/null")
-                     .status);
+    EXPECT_EQ(
+        0, Shell("python3 -m json.tool --json-lines " + Quoted(Path("lines.json")) + " >/dev/null")
+               .status);
   }
 
   // A file name that is not UTF-8 takes the same form as any such text.
@@ -388,7 +394,8 @@ TEST_F(ZelciTool, SeveralFilesEachReportedByName) {
 
 TEST_F(ZelciTool, CheckSaysWhereTheWriterDiffers) {
   const std::string decl = "<?xml version=\"1.0\"?>";
-  const std::string written = decl + "<EventConfig><V1 isSupported=\"true\" path=\"p\"/></EventConfig>";
+  const std::string written =
+      decl + "<EventConfig><V1 isSupported=\"true\" path=\"p\"/></EventConfig>";
   struct Case {
     const char* name;
     std::string document;
@@ -401,7 +408,8 @@ TEST_F(ZelciTool, CheckSaysWhereTheWriterDiffers) {
       {"flag as 1", decl + "<EventConfig><V1 isSupported=\"1\" path=\"p\"/></EventConfig>", 1,
        "differs at byte offset 51 (line 1, column 52)\n"
        "  document: \xe2\x80\xa6'Config><V1 isSupported=\"1\" path=\"p\"/></EventConfig>' (end)\n"
-       "  writer:   \xe2\x80\xa6'Config><V1 isSupported=\"true\" path=\"p\"/></EventConfig>' (end)\n"},
+       "  writer:   \xe2\x80\xa6'Config><V1 isSupported=\"true\" path=\"p\"/></EventConfig>' "
+       "(end)\n"},
       {"no declaration", "<EventConfig><V1 isSupported=\"true\" path=\"p\"/></EventConfig>", 1,
        "differs at byte offset 1 (line 1, column 2)\n"
        "  document: '<EventConfig><V1 isSupported=\"true\" path='\xe2\x80\xa6\n"
@@ -409,8 +417,10 @@ TEST_F(ZelciTool, CheckSaysWhereTheWriterDiffers) {
       {"line ends", decl + "\n<EventConfig>\n<V1 isSupported=\"true\" path=\"p\"/></EventConfig>",
        1,
        "differs at byte offset 21 (line 1, column 22)\n"
-       "  document: '<?xml version=\"1.0\"?>\\n<EventConfig>\\n<V1 isSupported=\"true\" pa'\xe2\x80\xa6\n"
-       "  writer:   '<?xml version=\"1.0\"?><EventConfig><V1 isSupported=\"true\" path'\xe2\x80\xa6\n"},
+       "  document: '<?xml version=\"1.0\"?>\\n<EventConfig>\\n<V1 isSupported=\"true\" "
+       "pa'\xe2\x80\xa6\n"
+       "  writer:   '<?xml version=\"1.0\"?><EventConfig><V1 isSupported=\"true\" "
+       "path'\xe2\x80\xa6\n"},
       {"two line ends", written + "\n\n", 1,
        "differs at byte offset 81 (line 1, column 82)\n"
        "  document: \xe2\x80\xa6'path=\"p\"/></EventConfig>\\n' (end)\n"
@@ -443,8 +453,8 @@ TEST_F(ZelciTool, CheckSaysWhereTheWriterDiffers) {
 
 TEST_F(ZelciTool, FormatGoesThroughTheXmlComponent) {
   // Any well-formed document, not only records; comments go, elements and texts stay.
-  const std::string file =
-      Write("any.xml", "<?xml version=\"1.0\"?>\n<!-- note -->\n<A x=\"1\"><B>t &amp; u</B><C/></A>\n");
+  const std::string file = Write(
+      "any.xml", "<?xml version=\"1.0\"?>\n<!-- note -->\n<A x=\"1\"><B>t &amp; u</B><C/></A>\n");
   const Result compact = Run("format " + Quoted(file));
   EXPECT_EQ(0, compact.status) << compact;
   EXPECT_EQ("<?xml version=\"1.0\"?><A x=\"1\"><B>t &amp; u</B><C/></A>\n", compact.out);
@@ -478,8 +488,9 @@ TEST_F(ZelciTool, KindAndRootChooseTheReader) {
   const std::string foreign = Write("foreign.xml", "<Something/>");
   const Result unknown = Run("inspect " + Quoted(foreign));
   EXPECT_EQ(1, unknown.status) << unknown;
-  EXPECT_EQ("zelci: " + foreign + ": no record kind has the root element 'Something' (use --kind)\n",
-            unknown.err);
+  EXPECT_EQ(
+      "zelci: " + foreign + ": no record kind has the root element 'Something' (use --kind)\n",
+      unknown.err);
 }
 
 TEST_F(ZelciTool, FailureShowsTheChainOfCauses) {

@@ -26,7 +26,8 @@ std::string Rewrite(const std::string& text, const zelci::Options&) {
   return SEventConfig::FromXmlString(text).ToXmlString();
 }
 
-const zelci::Registration registration(
-    {"event-config", "EventConfig", "event configuration (EventConfig)", &Sample, &Read, &Rewrite});
+const zelci::Registration registration({"event-config", "EventConfig",
+                                        "event configuration (EventConfig)", &Sample, &Read,
+                                        &Rewrite});
 
 }  // namespace

@@ -62,12 +62,12 @@ struct DocumentArguments {
 };
 
 void AddDocumentArguments(CLI::App& command, DocumentArguments& arguments) {
-  command.add_option("FILE", arguments.files,
-                     "documents to read; '-' or none: standard input")
+  command.add_option("FILE", arguments.files, "documents to read; '-' or none: standard input")
       ->type_name("");
-  command.add_option("--kind", arguments.kind,
-                     "read every document as KIND instead of finding its kind by the root "
-                     "element")
+  command
+      .add_option("--kind", arguments.kind,
+                  "read every document as KIND instead of finding its kind by the root "
+                  "element")
       ->type_name("KIND")
       ->check(CLI::IsMember(KindNames()));
   arguments.rootOption =
@@ -134,8 +134,8 @@ int Run(int argc, char** argv) {
 
   std::string sampleKind;
   std::string sampleRoot;
-  CLI::App* sample = app.add_subcommand(
-      "sample", "write a representative document of KIND to standard output");
+  CLI::App* sample =
+      app.add_subcommand("sample", "write a representative document of KIND to standard output");
   sample->add_option("KIND", sampleKind, "the record kind (see 'zelci kinds')")
       ->required()
       ->type_name("")
@@ -145,7 +145,8 @@ int Run(int argc, char** argv) {
           ->add_option("--root", sampleRoot,
                        "the root element of a version document (default: Version)")
           ->type_name("NAME");
-  sample->footer(KindList() + "\nExit status: 0 done; 1 the sample cannot be written; 2 usage error.");
+  sample->footer(KindList() +
+                 "\nExit status: 0 done; 1 the sample cannot be written; 2 usage error.");
 
   bool json = false;
   DocumentArguments inspectArguments;
@@ -164,8 +165,8 @@ int Run(int argc, char** argv) {
       "\nExit status: 0 every document read; 1 one did not; 2 usage error.");
 
   DocumentArguments checkArguments;
-  CLI::App* check = app.add_subcommand(
-      "check", "read documents, write their records back, compare the bytes");
+  CLI::App* check =
+      app.add_subcommand("check", "read documents, write their records back, compare the bytes");
   AddDocumentArguments(*check, checkArguments);
   check->footer(
       "Each document is read with its record's reader and the record written back with its\n"

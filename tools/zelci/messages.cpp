@@ -50,9 +50,8 @@ void PrintFailure(std::ostream& err, const std::string& heading, const std::exce
 
 Difference FirstDifference(const std::string& a, const std::string& b) {
   const std::size_t common = std::min(a.size(), b.size());
-  const std::size_t offset =
-      static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + common, b.begin()).first -
-                               a.begin());
+  const std::size_t offset = static_cast<std::size_t>(
+      std::mismatch(a.begin(), a.begin() + common, b.begin()).first - a.begin());
   Difference d{a.size() == b.size() && offset == common, offset, 1, 1};
   std::size_t lineStart = 0;
   for (std::size_t i = 0; i < offset; ++i) {

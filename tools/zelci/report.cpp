@@ -44,15 +44,15 @@ std::string Printable(const std::string& text) {
 
 // RFC 4648 base64 with padding, the form Python's base64 module and jq's @base64d decode.
 std::string Base64(const std::string& bytes) {
-  static const char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
-    const std::uint32_t n = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) << 16) |
-                            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                            static_cast<unsigned char>(bytes[i + 2]);
+    const std::uint32_t n =
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) << 16) |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1]) << 8) |
+        static_cast<unsigned char>(bytes[i + 2]);
     out += kDigits[(n >> 18) & 63];
     out += kDigits[(n >> 12) & 63];
     out += kDigits[(n >> 6) & 63];
@@ -90,9 +90,12 @@ nlohmann::ordered_json JsonText(const std::string& text) {
 
 nlohmann::ordered_json JsonValue(const Value& value) {
   switch (value.kind) {
-    case Value::Number: return value.number;
-    case Value::Flag: return value.number != 0;
-    case Value::Text: break;
+    case Value::Number:
+      return value.number;
+    case Value::Flag:
+      return value.number != 0;
+    case Value::Text:
+      break;
   }
   return JsonText(value.text);
 }
@@ -140,12 +143,14 @@ void PrintText(std::ostream& out, const Report& report) {
       cells.push_back(line);
     }
     auto printRow = [&](const std::vector<std::string>& line) {
-      out << "  ";
+      std::string text = "  ";
       for (std::size_t c = 0; c < line.size(); ++c) {
-        out << line[c];
-        if (c + 1 < line.size()) out << std::string(widths[c] - line[c].size() + 2, ' ');
+        text += line[c];
+        if (c + 1 < line.size()) text += std::string(widths[c] - line[c].size() + 2, ' ');
       }
-      out << '\n';
+      // An empty last cell leaves no trailing blanks.
+      text.erase(text.find_last_not_of(' ') + 1);
+      out << text << '\n';
     };
     printRow(table.columns);
     for (const auto& line : cells) printRow(line);
