@@ -79,6 +79,33 @@ void ReadFailed(const Document& doc, const std::exception& e) {
   PrintFailure(std::cerr, doc.name + " does not read as " + doc.kind->name + ":", e);
 }
 
+// Loads each input's record document and passes it to each, which returns false for a
+// document that fails its command; what each throws is reported as the document not reading
+// as its kind. The exit status: 1 when any input did not load or failed. Stops when standard
+// output fails (the caller reports that).
+template <typename Each>
+int ForEachDocument(const std::vector<std::string>& inputs, const DocumentOptions& options,
+                    Each each) {
+  int status = 0;
+  for (const std::string& argument : inputs) {
+    // What went before comes out before any message about this input.
+    std::cout.flush();
+    if (!std::cout) break;
+    Document doc;
+    if (!LoadRecordDocument(argument, options, doc)) {
+      status = kExitFailed;
+      continue;
+    }
+    try {
+      if (!each(argument, doc)) status = kExitFailed;
+    } catch (const std::exception& e) {
+      ReadFailed(doc, e);
+      status = kExitFailed;
+    }
+  }
+  return status;
+}
+
 // A file usually ends with a line end that the writer, which writes none, does not produce:
 // the text without that one final "\n".
 std::string WithoutFinalLineEnd(const std::string& text) {
@@ -102,25 +129,9 @@ int Sample(const RecordKind& kind, const Options& options) {
 
 int Inspect(const std::vector<std::string>& inputs, const DocumentOptions& options, bool json) {
   const bool several = inputs.size() > 1;
-  int status = 0;
   bool first = true;
-  for (const std::string& argument : inputs) {
-    // What went before comes out before any message about this input.
-    std::cout.flush();
-    if (!std::cout) break;
-    Document doc;
-    if (!LoadRecordDocument(argument, options, doc)) {
-      status = kExitFailed;
-      continue;
-    }
-    Report report;
-    try {
-      report = doc.kind->read(doc.text, options.record);
-    } catch (const std::exception& e) {
-      ReadFailed(doc, e);
-      status = kExitFailed;
-      continue;
-    }
+  return ForEachDocument(inputs, options, [&](const std::string& argument, const Document& doc) {
+    const Report report = doc.kind->read(doc.text, options.record);
     if (json) {
       PrintJson(std::cout, report, several ? &argument : nullptr);
     } else {
@@ -128,41 +139,25 @@ int Inspect(const std::vector<std::string>& inputs, const DocumentOptions& optio
       PrintText(std::cout, report);
     }
     first = false;
-  }
-  return status;
+    return true;
+  });
 }
 
 int Check(const std::vector<std::string>& inputs, const DocumentOptions& options) {
-  int status = 0;
-  for (const std::string& argument : inputs) {
-    std::cout.flush();
-    if (!std::cout) break;
-    Document doc;
-    if (!LoadRecordDocument(argument, options, doc)) {
-      status = kExitFailed;
-      continue;
-    }
-    std::string written;
-    try {
-      written = doc.kind->rewrite(doc.text, options.record);
-    } catch (const std::exception& e) {
-      ReadFailed(doc, e);
-      status = kExitFailed;
-      continue;
-    }
+  return ForEachDocument(inputs, options, [&](const std::string&, const Document& doc) {
+    const std::string written = doc.kind->rewrite(doc.text, options.record);
     const std::string text = WithoutFinalLineEnd(doc.text);
     const Difference d = FirstDifference(text, written);
     if (d.same) {
       std::cout << doc.name << ": identical\n";
-      continue;
+      return true;
     }
-    status = kExitFailed;
     std::cout << doc.name << ": differs at byte offset " << d.offset << " (line " << d.line
               << ", column " << d.column << ")\n"
               << "  document: " << Excerpt(text, d.offset) << '\n'
               << "  writer:   " << Excerpt(written, d.offset) << '\n';
-  }
-  return status;
+    return false;
+  });
 }
 
 int Format(const std::string& input, bool indent) {
