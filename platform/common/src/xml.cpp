@@ -158,16 +158,6 @@ inline bool IsXmlName(xml::text_ref name) {
   return xml::detail::IsXmlName(name.data(), size);
 }
 
-// Whether the NUL-terminated text equals name (which may hold a NUL and then never matches).
-bool NameEquals(const char* text, xml::text_ref name) {
-  const char* n = name.data();
-  const std::size_t size = name.size();
-  for (std::size_t i = 0; i < size; ++i) {
-    if (text[i] == '\0' || text[i] != n[i]) return false;
-  }
-  return text[size] == '\0';
-}
-
 // Whether size bytes at data hold a NUL. Short texts (names, codes) are looked at here, as a
 // call to memchr costs more than the loop; longer ones by memchr.
 inline bool HoldsNul(const char* data, std::size_t size) {
@@ -214,6 +204,13 @@ inline bool HoldsNul(xml::text_ref name) {
 [[noreturn]] COMMONLIB_XML_COLD void ThrowNulValue(pugi::xml_node node, xml::text_ref name) {
   throw CXmlException("attribute " + Quote(name) + " of element " + Quote(node.name()) +
                       ": the value holds a NUL byte, which XML cannot carry");
+}
+
+// Whether the NUL-terminated text equals name (which may hold a NUL and then never matches).
+// A name without NUL that strncmp finds equal is the start of text, so text[size] is there.
+bool NameEquals(const char* text, xml::text_ref name) {
+  return !HoldsNul(name) && std::strncmp(text, name.data(), name.size()) == 0 &&
+         text[name.size()] == '\0';
 }
 
 pugi::xml_attribute FindAttribute(pugi::xml_node node, xml::text_ref name) {

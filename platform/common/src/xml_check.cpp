@@ -180,7 +180,13 @@ class MarkupChecker {
         failure_(failure) {}
 
   bool Run() {
+    // The XML declaration most writers give has nothing to check.
+    static const char kPlainDeclaration[] = "<?xml version=\"1.0\"?>";
     const unsigned char* p = start_;
+    if (std::strncmp(reinterpret_cast<const char*>(p), kPlainDeclaration,
+                     sizeof(kPlainDeclaration) - 1) == 0) {
+      p += sizeof(kPlainDeclaration) - 1;
+    }
     for (;;) {
       p = Text(p);
       if (p == nullptr) return false;
@@ -214,6 +220,7 @@ class MarkupChecker {
 
   // Text up to the next '<' (or the end): references and "]]>" are checked.
   const unsigned char* Text(const unsigned char* p) {
+    if (*p == '<') return p;  // the next tag right away, as between most tags
     for (;;) {
       p = SkipBytes(Path::Find(p, end_, '<', '&', ']'), kTextStop);
       if (*p == '<' || *p == 0) return p;
