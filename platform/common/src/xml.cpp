@@ -21,9 +21,11 @@ namespace detail {
 // without pugixml's search by name: a signature of the names of the element written to last
 // (all that it has, since it is kept only from when the element has no attributes), one bit
 // per name. A name whose bit is not set is not among them; one whose bit is set is looked
-// for. Also the last element known to have children.
+// for. The root element created by CreateRootNode has a signature of its own, so that
+// attributes set on it after its children are appended without a search as well. Also the
+// last element known to have children.
 struct write_log {
-  write_log() : element(nullptr), signature(0), parent(nullptr) {}
+  write_log() : element(nullptr), signature(0), root(nullptr), rootSignature(0), parent(nullptr) {}
 
   // The bit of a name, from its first and last byte and its length, which the names of one
   // element seldom all share.
@@ -34,9 +36,11 @@ struct write_log {
     return std::uint64_t(1) << ((first + last + 27 * static_cast<unsigned>(size)) & 63);
   }
 
-  const void* element;      // pugixml's node of the element whose names are kept, or null
-  std::uint64_t signature;  // the bits of its names
-  const void* parent;       // pugixml's node of an element known to have children, or null
+  const void* element;          // pugixml's node of the element whose names are kept, or null
+  std::uint64_t signature;      // the bits of its names
+  const void* root;             // pugixml's node of the root made by CreateRootNode, or null
+  std::uint64_t rootSignature;  // the bits of its names
+  const void* parent;           // pugixml's node of an element known to have children, or null
 };
 
 // A document shared by its handles; freed when the last handle goes.
@@ -153,7 +157,12 @@ inline bool IsXmlName(xml::text_ref name) {
   const unsigned char* const p = reinterpret_cast<const unsigned char*>(name.data());
   const std::size_t size = name.size();
   unsigned all = (kAsciiName.entry[p[0]] & 1) << 1;  // 2 when the first byte may start one
-  for (std::size_t i = 1; i < size; ++i) all &= kAsciiName.entry[p[i]];
+  const unsigned char* const entry = kAsciiName.entry;
+  std::size_t i = 1;
+  for (; i + 4 <= size; i += 4) {
+    all &= entry[p[i]] & entry[p[i + 1]] & entry[p[i + 2]] & entry[p[i + 3]];
+  }
+  for (; i < size; ++i) all &= entry[p[i]];
   if (all != 0 && size != 0) return true;
   return xml::detail::IsXmlName(name.data(), size);
 }
@@ -279,27 +288,27 @@ inline void CheckName(xml::text_ref name, const char* what, const pugi::xml_node
   if (!IsXmlName(name)) ThrowBadName(name, what, element);
 }
 
-// Appends the attribute, which the element does not have, and sets its value; the write
-// log takes its name when it keeps the element's names (log_names).
+// Appends the attribute, which the element does not have, and sets its value; signature,
+// when not null, is the write log's signature of the element, which takes the name's bit.
 COMMONLIB_XML_INLINE void AppendAttribute(xml::detail::document_impl* doc, pugi::xml_node node,
                                           xml::text_ref name, const char* value, std::size_t size,
-                                          bool log_names, std::uint64_t bit) {
+                                          std::uint64_t* signature, std::uint64_t bit) {
   CheckName(name, "attribute name", &node);
   pugi::xml_attribute a = node.append_attribute(name.data());
   if (a.internal_object() == nullptr) throw std::bad_alloc();
-  if (log_names) doc->log.signature |= bit;
+  if (signature != nullptr) *signature |= bit;
   if (!a.set_value(value, size)) throw std::bad_alloc();
   AddPlainSize(doc, 4 + name.size() + size);  // ' name="value"'
 }
 
 // Sets an attribute whose name the write log cannot tell new: in place when the element has
 // it, else appended.
-COMMONLIB_XML_COLD void SetSearched(xml::detail::document_impl* doc, const void* element,
-                                    pugi::xml_node node, xml::text_ref name, const char* value,
-                                    std::size_t size, std::uint64_t bit) {
+COMMONLIB_XML_COLD void SetSearched(xml::detail::document_impl* doc, pugi::xml_node node,
+                                    xml::text_ref name, const char* value, std::size_t size,
+                                    std::uint64_t* signature, std::uint64_t bit) {
   pugi::xml_attribute a = FindAttribute(node, name);
   if (!a) {
-    AppendAttribute(doc, node, name, value, size, doc->log.element == element, bit);
+    AppendAttribute(doc, node, name, value, size, signature, bit);
     return;
   }
   const std::size_t replaced = doc->plainSize != 0 ? std::strlen(a.value()) : 0;
@@ -309,24 +318,27 @@ COMMONLIB_XML_COLD void SetSearched(xml::detail::document_impl* doc, const void*
 
 // Sets the attribute to size bytes of value, in place when it exists, else appended. The
 // document's write log spares the search by name while the attributes of an element are set
-// one after another (see write_log).
+// one after another, and on the root (see write_log).
 COMMONLIB_XML_INLINE void SetRaw(xml::detail::document_impl* doc, const void* element,
                                  pugi::xml_node node, xml::text_ref name, const char* value,
                                  std::size_t size) {
   xml::detail::write_log& log = doc->log;
   const std::uint64_t bit = xml::detail::write_log::Bit(name.data(), name.size());
-  if (log.element == element) {
-    if ((log.signature & bit) == 0) {
-      AppendAttribute(doc, node, name, value, size, true, bit);
-      return;
-    }
+  std::uint64_t* signature = nullptr;
+  if (log.root == element) {
+    signature = &log.rootSignature;
+  } else if (log.element == element) {
+    signature = &log.signature;
   } else if (node.first_attribute().empty()) {
     log.element = element;
     log.signature = 0;
-    AppendAttribute(doc, node, name, value, size, true, bit);
+    signature = &log.signature;
+  }
+  if (signature != nullptr && (*signature & bit) == 0) {
+    AppendAttribute(doc, node, name, value, size, signature, bit);
     return;
   }
-  SetSearched(doc, element, node, name, value, size, bit);
+  SetSearched(doc, node, name, value, size, signature, bit);
 }
 
 void CheckFormat(xml::text_ref format) {
@@ -634,7 +646,8 @@ CXmlNode CXmlDocument::CreateRootNode(xml::text_ref name) {
   CheckName(name, "element name", nullptr);
   const pugi::xml_node root = doc.append_child(name.data());
   if (!root) throw std::bad_alloc();
-  AddPlainSize(doc_, name.size() + 3);  // "<name/>"
+  access::Doc(*this)->log.root = root.internal_object();  // without attributes so far
+  AddPlainSize(doc_, name.size() + 3);                    // "<name/>"
   return access::MakeNode(doc_, root);
 }
 
