@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -239,6 +240,17 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// An exception's message followed by those of the causes nested in it.
+std::string Messages(const std::exception& e) {
+  std::string text = e.what();
+  try {
+    std::rethrow_if_nested(e);
+  } catch (const std::exception& cause) {
+    text += " <- " + Messages(cause);
+  }
+  return text;
+}
+
 bool Updating() {
   const char* update = std::getenv("ZELCI_GOLDEN_UPDATE");
   return update != nullptr && std::string(update) == "1";
@@ -261,6 +273,10 @@ TEST(Golden, WritersGiveTheCommittedBytes) {
 TEST(Golden, CommittedDocumentsReadBackToTheirRecords) {
   for (const Golden& golden : Documents()) {
     SCOPED_TRACE(golden.file);
-    golden.readBack(ReadFile(GoldenPath(golden.file)));
+    try {
+      golden.readBack(ReadFile(GoldenPath(golden.file)));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "reading failed: " << Messages(e);
+    }
   }
 }

@@ -17,6 +17,7 @@
 namespace {
 
 
+// The command that starts the tool: its path, behind the emulator in a cross build.
 const std::string kTool = ZELCI_TOOL;
 
 std::vector<std::string> Kinds() {
