@@ -1,6 +1,8 @@
-# The two forms of the exported surface name the same symbols: the global and local patterns of
-# the version script (src/exports.map, GNU ld, gold, lld) equal those of the mapfile
-# (src/exports.mapfile, Solaris link-editor, version 2 syntax), in the same order.
+# The two forms of the exported surface agree: every name of the mapfile (src/exports.mapfile,
+# Solaris link-editor, version 2 syntax, which takes exact names only) matches a global pattern
+# of the version script (src/exports.map, GNU ld, gold, lld), every pattern matches a name of
+# the mapfile, and both make everything else local. (The test exported_symbols compares the
+# mapfile's names with the built library's dynamic symbol table.)
 #
 # Included by tests/CMakeLists.txt, this file registers the test; run with `cmake -P`, it
 # performs the check.
@@ -18,49 +20,48 @@ endif()
 # ---- script mode -------------------------------------------------------------------------
 
 cmake_policy(VERSION 3.16)
-
-# The entries of one scope block ("global:" or "local:") of a map's text, in order.
-function(zelci_scope_entries text scope out_var)
-  if(NOT text MATCHES "${scope}:([^:]*)(local:|})")
-    message(FATAL_ERROR "no ${scope}: section")
-  endif()
-  string(REGEX REPLACE "[ \t\n]" "" block "${CMAKE_MATCH_1}")
-  if(NOT block MATCHES ";$")
-    message(FATAL_ERROR "${scope}: the last entry has no ';'")
-  endif()
-  string(REGEX REPLACE ";$" "" names "${block}")
-  set(${out_var} "${names}" PARENT_SCOPE)
-endfunction()
-
-file(READ "${ZELCI_VERSION_SCRIPT}" _script)
-file(READ "${ZELCI_MAPFILE}" _mapfile)
-# Comments: /* ... */ in the version script, # to the end of the line in the mapfile.
-string(REGEX REPLACE "/\\*([^*]|\\*[^/])*\\*/" "" _script "${_script}")
-string(REGEX REPLACE "#[^\n]*" "" _mapfile "${_mapfile}")
+include("${CMAKE_CURRENT_LIST_DIR}/linker_maps_read.cmake")
 
 set(_errors "")
-if(NOT _mapfile MATCHES "^[ \t\n]*\\$mapfile_version 2[ \t]*\n[ \t\n]*SYMBOL_SCOPE[ \t\n]*{")
-  string(APPEND _errors "  the mapfile does not start with $mapfile_version 2 and SYMBOL_SCOPE {\n")
-endif()
-if(_script MATCHES "extern")
-  string(APPEND _errors "  the version script has a language block; the mapfile cannot say that\n")
-endif()
-foreach(_scope global local)
-  zelci_scope_entries("${_script}" ${_scope} _from_script)
-  zelci_scope_entries("${_mapfile}" ${_scope} _from_mapfile)
-  if(NOT _from_script STREQUAL _from_mapfile)
-    string(REPLACE ";" " " _from_script "${_from_script}")
-    string(REPLACE ";" " " _from_mapfile "${_from_mapfile}")
-    string(APPEND _errors "  ${_scope}: version script [${_from_script}], mapfile [${_from_mapfile}]\n")
+zelci_read_version_script("${ZELCI_VERSION_SCRIPT}" _patterns _script_local)
+zelci_read_mapfile("${ZELCI_MAPFILE}" _names _mapfile_local)
+foreach(_which _script_local _mapfile_local)
+  if(NOT ${_which} STREQUAL "*")
+    string(APPEND _errors "  ${_which}: local must be * alone, found [${${_which}}]\n")
   endif()
 endforeach()
-zelci_scope_entries("${_script}" local _local)
-if(NOT _local STREQUAL "*")
-  string(APPEND _errors "  local: must be * alone, found [${_local}]\n")
-endif()
+
+# A glob of the version script as a regular expression: * any run, ? one character.
+function(zelci_glob_regex glob out_var)
+  string(REGEX REPLACE "([][.+^$()|\\\\])" "\\\\\\1" re "${glob}")
+  string(REPLACE "*" ".*" re "${re}")
+  string(REPLACE "?" "." re "${re}")
+  set(${out_var} "^${re}$" PARENT_SCOPE)
+endfunction()
+
+set(_used_patterns "")
+foreach(_name IN LISTS _names)
+  set(_matched FALSE)
+  foreach(_pattern IN LISTS _patterns)
+    zelci_glob_regex("${_pattern}" _re)
+    if(_name MATCHES "${_re}")
+      set(_matched TRUE)
+      list(APPEND _used_patterns "${_pattern}")
+    endif()
+  endforeach()
+  if(NOT _matched)
+    string(APPEND _errors "  the mapfile exports ${_name}, which the version script does not\n")
+  endif()
+endforeach()
+foreach(_pattern IN LISTS _patterns)
+  if(NOT _pattern IN_LIST _used_patterns)
+    string(APPEND _errors "  the version script exports ${_pattern}, of which the mapfile names nothing\n")
+  endif()
+endforeach()
+
 if(_errors)
   message(FATAL_ERROR "the linker maps differ:\n${_errors}")
 endif()
-zelci_scope_entries("${_script}" global _global)
-list(LENGTH _global _count)
-message(STATUS "the version script and the mapfile export the same ${_count} patterns")
+list(LENGTH _names _count)
+list(LENGTH _patterns _pattern_count)
+message(STATUS "the mapfile's ${_count} names are what the version script's ${_pattern_count} patterns export")
