@@ -336,6 +336,7 @@ class MarkupChecker {
     return reinterpret_cast<const unsigned char*>(close + 2);
   }
 
+#ifdef COMMONLIB_XML_SCAN_SSE2
   // Bit i set when an odd number of the bits up to i are set.
   static std::uint64_t PrefixXor(std::uint64_t x) {
     x ^= x << 1;
@@ -417,6 +418,10 @@ class MarkupChecker {
       carry = (inside >> 63) != 0 ? ~std::uint64_t(0) : 0;
     }
   }
+#else
+  // Without a path of blocks, every start tag is read byte by byte.
+  const unsigned char* PlainStartTag(const unsigned char*) { return nullptr; }
+#endif
 
   // A start tag. pugixml has checked its form (names, white space between attributes,
   // '=' and matching quotes), so a name ends at the first '=', '/', '>' or byte up to
