@@ -482,35 +482,62 @@ TEST_F(SchemaTest, ExamplesValidate) {
   }
 }
 
-// Per lenient example, a piece of xmllint's message naming the form the writers never produce.
+// Per lenient example, what xmllint refuses in it, one piece of its message per error: the
+// forms the writers never produce, and nothing else.
 struct LenientExample {
   const char* file;
-  const char* refused;
+  std::vector<std::string> refused;
 };
+
+std::string Pattern(const char* element, const char* attribute, const char* value) {
+  return std::string("Element '") + element + "', attribute '" + attribute +
+         "': [facet 'pattern'] The value '" + value + "' is not accepted";
+}
+
+std::size_t Count(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++n;
+  }
+  return n;
+}
 
 TEST_F(SchemaTest, LenientExamplesReadAndAreRefused) {
   const LenientExample examples[] = {
-      // A second V1 (the reader takes the first).
-      {"event-config-unsupported.xml", "Element 'V1': This element is not expected."},
-      // Attributes and elements of another program, a second Filters.
+      {"event-config-numeric-flag.xml",
+       {"Element 'V1', attribute 'isSupported': [facet 'enumeration'] The value '0' is not an "
+        "element of the set {'true', 'false'}."}},
+      {"event-config-unsupported.xml", {"Element 'V1': This element is not expected."}},
       {"job-configuration-foreign.xml",
-       "Element 'JobConfiguration', attribute 'schedule': The attribute 'schedule' is not "
-       "allowed."},
-      // The ownership Id in lower case without braces.
+       {Pattern("JobConfiguration", "policyJobId", "{9A0E5C73-16F2-4BD8-A947-D8B3E21F6C05}"),
+        Pattern("JobConfiguration", "repositoryId", "41D7A9E3-0C2B-4F85-9E16-B3A8C5F27D90"),
+        "Element 'JobConfiguration', attribute 'schedule': The attribute 'schedule' is not "
+        "allowed.",
+        "Element 'Description': This element is not expected. Expected is ( Filters )."}},
+      {"job-configuration-short-forms.xml",
+       {Pattern("JobConfiguration", "id", "8C3F1E27-5D9A-4B60-A1F4-2E7B9C0D4A18"),
+        Pattern("JobConfiguration", "repositoryId", "41D7A9E3-0C2B-4F85-9E16-B3A8C5F27D90"),
+        Pattern("JobConfiguration", "createTime", "2026-03-14T02:30:05Z"),
+        "Element 'JobConfiguration': The attribute 'isEncrypted' is required but missing.",
+        Pattern("Filter", "id", "C1A2E3F4-0B5D-4C6E-8F70-A1B2C3D4E5F6"),
+        Pattern("Filter", "jobId", "8C3F1E27-5D9A-4B60-A1F4-2E7B9C0D4A18"),
+        Pattern("Filter", "recType", "-1"), Pattern("Filter", "objType", "007")}},
       {"ownership-custom-mode.xml",
-       "Element 'OwnershipInfo', attribute 'Id': [facet 'pattern'] The value "
-       "'3b9e7c52-81d4-4a6f-b0e2-9f4c16a8d735' is not accepted"},
-      // An extra attribute and a child element.
+       {Pattern("OwnershipInfo", "Id", "3b9e7c52-81d4-4a6f-b0e2-9f4c16a8d735")}},
       {"product-info-handwritten.xml",
-       "Element 'ZelProductInfo': Element content is not allowed, because the content type is "
-       "empty."},
-      // Braced upper-case GUIDs; a stateChanged that is no date-time.
+       {Pattern("ZelProductInfo", "ProductId", "{D2A4F8C1-3E6B-4F09-8C7A-51B9E0D3A6F7}"),
+        Pattern("ZelProductInfo", "InstanceGuid", "{6F1C2A9E-4B7D-4E21-9A35-0C8D7E5F1B42}"),
+        "Element 'ZelProductInfo', attribute 'Channel': The attribute 'Channel' is not allowed.",
+        "Element 'ZelProductInfo': Character content is not allowed, because the content type "
+        "is empty.",
+        "Element 'ZelProductInfo': Element content is not allowed, because the content type is "
+        "empty."}},
       {"session-stateChanged-ignored.xml",
-       "Element 'SessionInfo', attribute 'id': [facet 'pattern'] The value "
-       "'{61E0B8D2-7F45-4A3C-9B16-D0E2F4A8C357}' is not accepted"},
-      // No Version child.
+       {Pattern("SessionInfo", "stateChanged", "whenever"),
+        Pattern("SessionInfo", "jobId", "{2C7A9F14-0B3E-4D61-8E25-F9A0C4B7D183}"),
+        Pattern("SessionInfo", "id", "{61E0B8D2-7F45-4A3C-9B16-D0E2F4A8C357}")}},
       {"version-agent-versionstr-only.xml",
-       "Element 'AgentVersion': Missing child element(s). Expected is ( Version )."},
+       {"Element 'AgentVersion': Missing child element(s). Expected is ( Version )."}},
   };
   const std::string dir = kExamples + "lenient/";
   std::vector<std::string> rows;
@@ -521,7 +548,10 @@ TEST_F(SchemaTest, LenientExamplesReadAndAreRefused) {
     const std::string schema = SchemaFor(xml);
     const test_support::CommandResult refused = Validate(schema, xml);
     EXPECT_EQ(kInvalid, refused.status) << refused.out;
-    EXPECT_NE(std::string::npos, refused.out.find(example.refused)) << refused.out;
+    for (const std::string& piece : example.refused) {
+      EXPECT_NE(std::string::npos, refused.out.find(piece)) << piece << "\n" << refused.out;
+    }
+    EXPECT_EQ(example.refused.size(), Count(refused.out, "Schemas validity error")) << refused.out;
     std::string written;
     try {
       written = ReadAndWrite(schema, xml);
