@@ -11,6 +11,12 @@
 # performs it.
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
+  # A cross build's programs need the target's system to link and run; the native builds
+  # check the README.
+  if(CMAKE_CROSSCOMPILING)
+    message(STATUS "readme_snippets skipped: cross build")
+    return()
+  endif()
   set(_zelci_readme_dir "${PROJECT_BINARY_DIR}/readme")
   set(_zelci_readme_targets ZelClientInteractionLib TebModelLib CommonLib ApiGen)
   set(_zelci_readme_includes "")
@@ -29,6 +35,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   file(GENERATE OUTPUT "${_zelci_readme_dir}/build-$<CONFIG>.cmake" CONTENT
 "set(ZELCI_CXX \"${CMAKE_CXX_COMPILER}\")
 set(ZELCI_FLAGS \"${_zelci_readme_flags}\")
+set(ZELCI_LINK_FLAGS \"${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${_zelci_readme_type}}\")
 set(ZELCI_INCLUDES \"${_zelci_readme_includes}\")
 set(ZELCI_LIBRARIES \"$<TARGET_FILE:ZelClientInteractionLib>;$<TARGET_FILE:TebModelLib>;$<TARGET_FILE:CommonLib>\")
 ")
@@ -47,6 +54,7 @@ endif()
 cmake_minimum_required(VERSION 3.16)
 include("${ZELCI_BUILD_FILE}")
 separate_arguments(_flags UNIX_COMMAND "${ZELCI_FLAGS}")
+separate_arguments(_link_flags UNIX_COMMAND "${ZELCI_LINK_FLAGS}")
 list(REMOVE_DUPLICATES ZELCI_INCLUDES)
 list(REMOVE_ITEM ZELCI_INCLUDES "")
 set(_include_flags "")
@@ -85,7 +93,7 @@ function(zelci_check_block line code has_expected expected)
   file(WRITE "${_source}" "${code}\n")
   execute_process(
     COMMAND "${ZELCI_CXX}" -std=c++14 ${_flags} -Wall -Wextra -pedantic -Werror ${_include_flags}
-            "${_source}" -o "${_exe}" ${ZELCI_LIBRARIES} ${_rpath} -pthread
+            "${_source}" -o "${_exe}" ${_link_flags} ${ZELCI_LIBRARIES} ${_rpath} -pthread
     RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
   math(EXPR _count "${_checked} + 1")
   set(_checked ${_count} PARENT_SCOPE)
