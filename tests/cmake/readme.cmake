@@ -1,11 +1,12 @@
 # The C++ examples of README.md compile, run and print what the README shows.
 #
 # Every ```cpp block is a whole program: it is written to a file, compiled with the build's
-# compiler and flags (warnings as errors) against the libraries of the build tree, and run; it
-# must exit 0. When the fenced block that comes next, with nothing but blank lines in between,
-# is an ```xml or a ```text block, that block is what the program must print on standard
-# output, exactly, with one allowance for long documents: a line indented by two or more spaces
-# continues the line before it, the line break and the indentation standing for one space.
+# compiler and flags (warnings as errors where the build makes them so) against the libraries
+# of the build tree, and run; it must exit 0. When the fenced block that comes next, with
+# nothing but blank lines in between, is an ```xml or a ```text block, that block is what the
+# program must print on standard output, exactly, with one allowance for long documents: a line
+# indented by two or more spaces continues the line before it, the line break and the
+# indentation standing for one space.
 #
 # Included by tests/CMakeLists.txt, this file registers the test; run with `cmake -P`, it
 # performs it.
@@ -17,6 +18,11 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     message(STATUS "readme_snippets skipped: cross build")
     return()
   endif()
+  # The compile and link lines below are those of GCC and Clang.
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang|AppleClang)$")
+    message(STATUS "readme_snippets skipped: compiler ${CMAKE_CXX_COMPILER_ID}")
+    return()
+  endif()
   set(_zelci_readme_dir "${PROJECT_BINARY_DIR}/readme")
   set(_zelci_readme_targets ZelClientInteractionLib TebModelLib CommonLib ApiGen)
   set(_zelci_readme_includes "")
@@ -26,6 +32,10 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   endforeach()
   string(TOUPPER "${CMAKE_BUILD_TYPE}" _zelci_readme_type)
   set(_zelci_readme_flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${_zelci_readme_type}}")
+  string(APPEND _zelci_readme_flags " -Wall -Wextra -pedantic")
+  if(ZELCI_WERROR)
+    string(APPEND _zelci_readme_flags " -Werror")
+  endif()
   if(ZELCI_SANITIZE STREQUAL "address")
     string(APPEND _zelci_readme_flags " -fsanitize=address,undefined")
   elseif(ZELCI_SANITIZE STREQUAL "thread")
@@ -92,7 +102,7 @@ function(zelci_check_block line code has_expected expected)
   set(_exe "${ZELCI_WORK}/line${line}")
   file(WRITE "${_source}" "${code}\n")
   execute_process(
-    COMMAND "${ZELCI_CXX}" -std=c++14 ${_flags} -Wall -Wextra -pedantic -Werror ${_include_flags}
+    COMMAND "${ZELCI_CXX}" -std=c++14 ${_flags} ${_include_flags}
             "${_source}" -o "${_exe}" ${_link_flags} ${ZELCI_LIBRARIES} ${_rpath} -pthread
     RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
   math(EXPR _count "${_checked} + 1")
