@@ -52,7 +52,10 @@ class COMMONLIB_API CXmlParseException : public CXmlException {
 // Attribute values are byte strings carried unchanged (only NUL cannot be carried and is
 // refused). Setting an attribute that exists replaces its value in place; new attributes
 // follow the existing ones. Getters throw CXmlException when the attribute is missing, and
-// typed getters also when the text is not exactly their form.
+// typed getters also when the text is not exactly their form. Their messages name the
+// element and the attribute, and where the element starts in the input (line and column, as
+// CXmlParseException counts them) when it came from parsed text; values and names are quoted
+// with control characters escaped (exc::QuoteForMessage).
 class COMMONLIB_API CXmlNode : public xml::xml_holder_t {
  public:
   // The date-time format of the typed date-time attributes: ISO 8601 in UTC with
@@ -72,6 +75,13 @@ class COMMONLIB_API CXmlNode : public xml::xml_holder_t {
 
   bool HasAttribute(xml::text_ref name) const;
 
+  // "attribute 'name' of element 'element'", followed by " at line L, column C" (where the
+  // element starts in the text it was parsed from, counted as CXmlParseException counts)
+  // when the element came from parsed text: the words that begin the getters' errors, for a
+  // caller's own message about a value it read. Names are quoted as exc::QuoteForMessage
+  // quotes them.
+  std::string DescribeAttribute(xml::text_ref name) const;
+
   void SetAttribute(xml::text_ref name, const std::string& value);
   std::string GetAttribute(xml::text_ref name) const;
 
@@ -83,7 +93,7 @@ class COMMONLIB_API CXmlNode : public xml::xml_holder_t {
   void SetGuidAttribute(xml::text_ref name, const guid::guid_t& value);
   guid::guid_t GetGuidAttribute(xml::text_ref name) const;
 
-  // Decimal digits, no sign, no leading zeros beyond a single "0".
+  // Decimal digits, no sign, no leading zeros; reads leading zeros too ("007" is 7).
   void SetUint64Attribute(xml::text_ref name, std::uint64_t value);
   std::uint64_t GetUint64Attribute(xml::text_ref name) const;
 
