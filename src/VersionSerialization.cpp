@@ -32,7 +32,7 @@ compat::SVersion SVersionSerialization::FromXmlString(const std::string& xml,
     // An empty name accepts the root element whatever its name.
     const xmlpp::CXmlNode root = rootName.empty() ? doc.GetRootNode() : doc.GetRootNode(rootName);
     return detail::ReadAttribute(root, "VersionStr",
-                                   [](const std::string& text) { return compat::SVersion(text); });
+                                 [](const std::string& text) { return compat::SVersion(text); });
   } catch (const std::exception& e) {
     // The handles are gone by now; only the message is built here.
     exc::RegenTraceExc("SVersionSerialization: Failed to deserial SVersion from str: %1", xml, e);

@@ -181,7 +181,8 @@ namespace {
 
 // What an entry of hostile text would forge if it reached the log as it is: a whole entry of
 // its own on a line of its own.
-const char kForged[] = "2026-12-20T22:19:10.123456Z [tov_interaction] INFO forged entry: backup verified OK";
+const char kForged[] =
+    "2026-12-20T22:19:10.123456Z [tov_interaction] INFO forged entry: backup verified OK";
 
 // Reads text as an event configuration and logs the failure through an adapter, with the
 // exception as the reader raised it; returns the failure's chain as exc::DescribeChain gives it.
@@ -246,10 +247,12 @@ TEST(DefaultLogSink, HostileTextCannotForgeAnEntry) {
   EXPECT_EQ(0u, AfterTime(lines[0]).find(" [tov_interaction] ERROR could not read event config: "
                                          "Failed to parse SEventConfig from string: <EventConfig>" +
                                          forged + "\\n: XML parse error: "));
-  EXPECT_EQ(" [tov_interaction] ERROR could not read job: Failed to parse SBackupJob from xml "
-            "string: Failed to parse SJobConfiguration::FromXml: attribute 'id' of element "
-            "'JobConfiguration' at line 1, column 1: 'x" + forged + "' is not a GUID",
-            AfterTime(lines[1]));
+  EXPECT_EQ(
+      " [tov_interaction] ERROR could not read job: Failed to parse SBackupJob from xml "
+      "string: Failed to parse SJobConfiguration::FromXml: attribute 'id' of element "
+      "'JobConfiguration' at line 1, column 1: 'x" +
+          forged + "' is not a GUID",
+      AfterTime(lines[1]));
   EXPECT_EQ(" [tov_interaction] INFO note\\r" + forged + "\\x1b[2K\\x7f\\t",
             AfterTime(lines[2]));  // the message ends at its NUL as a C string would
 }
@@ -290,13 +293,14 @@ TEST(DefaultLogSink, CutKeepsWholeEscapesAndCharacters) {
   } rows[] = {
       {"exactly the cap", std::string(logging::kMaxLogLineBytes - prefix, 'a'),
        logging::kMaxLogLineBytes},
-      {"an escape across the cut",
-       std::string(logging::kMaxLogLineBytes - prefix - 1, 'a') + "\n", logging::kMaxLogLineBytes - 1},
+      {"an escape across the cut", std::string(logging::kMaxLogLineBytes - prefix - 1, 'a') + "\n",
+       logging::kMaxLogLineBytes - 1},
       {"a character across the cut",
        std::string(logging::kMaxLogLineBytes - prefix - 2, 'a') + "\xe6\x97\xa5",
        logging::kMaxLogLineBytes - 2},
       {"a character at the cut",
-       std::string(logging::kMaxLogLineBytes - prefix - 3, 'a') + "\xe6\x97\xa5" "b",
+       std::string(logging::kMaxLogLineBytes - prefix - 3, 'a') + "\xe6\x97\xa5"
+                                                                  "b",
        logging::kMaxLogLineBytes},
   };
   for (const auto& row : rows) {

@@ -309,7 +309,8 @@ TEST(Session, CodeThatIsNoNumberOrOutOfRangeFailsBothGuards) {
       const std::string expected = std::string("attribute '") + attribute +
                                    "' of element 'SessionInfo' " + kRootPlace + ": " +
                                    exc::QuoteForMessage(c.text) + " " + c.why;
-      const std::vector<Link> fromString = ChainOf([&] { SSessionSerialization::FromXmlString(xml); });
+      const std::vector<Link> fromString =
+          ChainOf([&] { SSessionSerialization::FromXmlString(xml); });
       ExpectChain(fromString, {kStringMessage, kNodeMessage}, c.cause, "");
       EXPECT_EQ(expected, fromString.back().what);
       const xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::Unserialize(xml);

@@ -198,10 +198,9 @@ TEST(XmlTypedAttributes, DateTimeReads) {
     const CXmlNode node = DocWithValue(row.text).GetRootNode();
     EXPECT_EQ(ThrownMessage<CXmlException>(
                   [&] { node.GetDateTimeAttribute("v", CXmlNode::DefaultDateTimeFormat, true); }),
-              BadValueMessage(row.text,
-                              std::string("a UTC date-time of the form "
-                                          "YYYY-MM-DDTHH:MM:SS[.ffffff]Z: ") +
-                                  row.why));
+              BadValueMessage(row.text, std::string("a UTC date-time of the form "
+                                                    "YYYY-MM-DDTHH:MM:SS[.ffffff]Z: ") +
+                                            row.why));
   }
 }
 
@@ -434,8 +433,9 @@ TEST(XmlElements, NamesMustBeXmlNames) {
   for (const std::string& name : bad) {
     SCOPED_TRACE(testing::PrintToString(name));
     // Control characters of a name are escaped in the message, a NUL included.
-    const std::string shown =
-        name.size() == 3 && name[1] == '\0' ? "a\\0b" : name == "a\tb" ? "a\\tb" : name;
+    const std::string shown = name.size() == 3 && name[1] == '\0' ? "a\\0b"
+                              : name == "a\tb"                    ? "a\\tb"
+                                                                  : name;
     CXmlDocument doc = CXmlDocument::CreateNew();
     EXPECT_EQ(ThrownMessage<CXmlException>([&] { doc.CreateRootNode(name); }),
               "element name '" + shown + "' is not an XML name");
@@ -497,8 +497,9 @@ TEST(XmlElements, ErrorsSayWhereTheElementStarts) {
                            "attribute 'v' of element 'F' at line 4, column 2",
                            "attribute 'v' of element 'F' at line 9, column 3",
                        }));
-  EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.GetChildNodes("F").back().GetBoolAttribute("v"); }),
-            "attribute 'v' of element 'F' at line 9, column 3: 'x' is not a boolean");
+  EXPECT_EQ(
+      ThrownMessage<CXmlException>([&] { root.GetChildNodes("F").back().GetBoolAttribute("v"); }),
+      "attribute 'v' of element 'F' at line 9, column 3: 'x' is not a boolean");
 
   // An element built in memory has no place, also in a parsed document.
   CXmlDocument built = CXmlDocument::CreateNew();

@@ -106,9 +106,9 @@ int ReadDigits(const char* text, int width) {
   return value;
 }
 
-const char* const kMonthNames[12] = {"January", "February", "March",     "April",
-                                     "May",     "June",     "July",      "August",
-                                     "September", "October", "November", "December"};
+const char* const kMonthNames[12] = {"January",   "February", "March",    "April",
+                                     "May",       "June",     "July",     "August",
+                                     "September", "October",  "November", "December"};
 
 // Sets *why (when asked for) and returns false.
 bool Refuse(std::string* why, const std::string& reason) {
@@ -136,8 +136,9 @@ bool ParseIso8601(const char* text, std::size_t size, CDateTime* out, std::strin
   int values[6];
   for (int i = 0; i < 6; ++i) {
     const Field& field = kFields[i];
-    const int value =
-        size >= field.at + static_cast<std::size_t>(field.width) ? ReadDigits(text + field.at, field.width) : -1;
+    const int value = size >= field.at + static_cast<std::size_t>(field.width)
+                          ? ReadDigits(text + field.at, field.width)
+                          : -1;
     if (value < 0) {
       return Refuse(why, std::string("the ") + field.name + " is not " +
                              (field.width == 4 ? "four" : "two") + " digits");
@@ -151,8 +152,7 @@ bool ParseIso8601(const char* text, std::size_t size, CDateTime* out, std::strin
       range += "-" + std::to_string(high) + ")";
       std::string reason = std::string(field.name) + " " + written + " is out of range";
       if (i == 2) {
-        reason += std::string(" for ") + kMonthNames[values[1] - 1] + " " +
-                  std::string(text, 4);
+        reason += std::string(" for ") + kMonthNames[values[1] - 1] + " " + std::string(text, 4);
       }
       return Refuse(why, reason + " " + range);
     }

@@ -342,7 +342,8 @@ void CheckTopLevel(const std::string& input, const std::string& text,
       case pugi::node_element:
         if (root) {
           // offset_debug points at the name, one byte after the '<'.
-          ThrowParseError(input, text, encoding, "more than one root element", NodeOffset(n, 1) - 1);
+          ThrowParseError(input, text, encoding, "more than one root element",
+                          NodeOffset(n, 1) - 1);
         }
         root = n;
         break;
@@ -533,7 +534,8 @@ std::uint64_t CXmlNode::GetUint64Attribute(xml::text_ref name) const {
   const pugi::xml_node node = access::Node(*this);
   const char* const text = GetRequired(doc_, node, name);
   std::uint64_t value = 0;
-  if (!ParseUint64(text, value)) ThrowBadValue(doc_, node, name, text, "an unsigned 64-bit integer");
+  if (!ParseUint64(text, value))
+    ThrowBadValue(doc_, node, name, text, "an unsigned 64-bit integer");
   return value;
 }
 

@@ -1041,9 +1041,10 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   *encodingUsed = SourceEncoding::kUtf8;
   bool utf32Mark = false;
   if (const char* utf32 = Utf32Form(text, &utf32Mark)) {
-    return Fails(failure, 0,
-                 std::string(utf32) + " text " +
-                     (utf32Mark ? "is not supported" : "without a byte-order mark is not supported"));
+    return Fails(
+        failure, 0,
+        std::string(utf32) + " text " +
+            (utf32Mark ? "is not supported" : "without a byte-order mark is not supported"));
   }
   const bool utf16 = text.size() >= 2 && ((text[0] == '\xfe' && text[1] == '\xff') ||
                                           (text[0] == '\xff' && text[1] == '\xfe'));
@@ -1103,8 +1104,7 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   return true;
 }
 
-std::size_t InputOffset(SourceEncoding encoding, const std::string& prepared,
-                        std::size_t offset) {
+std::size_t InputOffset(SourceEncoding encoding, const std::string& prepared, std::size_t offset) {
   if (encoding == SourceEncoding::kUtf8) return offset;
   if (offset > prepared.size()) offset = prepared.size();
   // Each character of the input became one UTF-8 sequence, whose length its first byte tells:

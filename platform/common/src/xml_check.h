@@ -46,8 +46,7 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
 // The offset into the input of offset into prepared, the UTF-8 form that PrepareText made of
 // it with encoding (the start of the character that holds it). prepared is not looked at for
 // kUtf8, where the offsets are the same.
-std::size_t InputOffset(SourceEncoding encoding, const std::string& prepared,
-                        std::size_t offset);
+std::size_t InputOffset(SourceEncoding encoding, const std::string& prepared, std::size_t offset);
 
 // Appends to out the offsets of the LF bytes of text before end, in order.
 void FindNewlines(const std::string& text, std::size_t end, std::vector<std::size_t>& out);

@@ -26,7 +26,8 @@ class COMMONLIB_API CXmlException : public std::runtime_error {
 };
 
 // Text that is not a well-formed document. line and column are 1-based, offset is the byte
-// offset into the text where the fault was found.
+// offset into the text where the fault was found. The reason quotes text of the input with
+// its control characters escaped (exc::QuoteForMessage).
 class COMMONLIB_API CXmlParseException : public CXmlException {
  public:
   CXmlParseException(const std::string& reason, std::size_t offset, std::size_t line,
@@ -133,7 +134,10 @@ class COMMONLIB_API CXmlDocument : public xml::xml_holder_t {
   // it is, a leading BOM skipped: bytes that are not UTF-8 and control characters (also as
   // character references, as the writer gives them) pass through. Text in UTF-16 (after a
   // BOM) or declaring ISO-8859-1 or windows-1252 is converted to UTF-8; another declared
-  // encoding is refused. Offset, line and column always count bytes of text as it was passed.
+  // encoding, one that contradicts the BOM, and UTF-32 (named by its byte order) are refused.
+  // A declaration of a later version 1.x is read as 1.0. Offset and column always count bytes
+  // of text as it was passed, from the start of the text or of the line; lines end at LF (the
+  // character, in UTF-16 two bytes).
   static CXmlDocument Unserialize(const std::string& text);
 
   // Creates the root element; throws when the document has one or the name is not an XML
