@@ -514,6 +514,34 @@ TEST(XmlElements, ErrorsSayWhereTheElementStarts) {
             "element 'C' has no attribute 'v'");
 }
 
+TEST(XmlElements, PlacesAmongManyLines) {
+  // Before element n (from 0), lfs LFs and n spaces: it stands on line 1 + lfs * (n + 1),
+  // column n + 1. One LF each gives long lines; twenty, lines shorter than 64 bytes on
+  // average, by the thousand.
+  for (const std::size_t lfs : {1u, 20u}) {
+    SCOPED_TRACE(lfs);
+    std::string text = "<R>";
+    for (std::size_t n = 0; n < 200; ++n) {
+      text +=
+          std::string(lfs, '\n') + std::string(n, ' ') + "<F v='" + std::string(n * 3, 'x') + "'/>";
+    }
+    std::size_t n = 0;
+    for (const CXmlNode& f :
+         CXmlDocument::Unserialize(text + "</R>").GetRootNode().GetChildNodes("F")) {
+      EXPECT_EQ(f.DescribeAttribute("v"), "attribute 'v' of element 'F' at line " +
+                                              std::to_string(1 + lfs * (n + 1)) + ", column " +
+                                              std::to_string(n + 1));
+      ++n;
+    }
+    EXPECT_EQ(200u, n);
+    // A parse error there is placed the same way.
+    EXPECT_EQ(
+        ThrownMessage<CXmlParseException>([&] { CXmlDocument::Unserialize(text + "\n\n  <"); }),
+        "XML parse error: Could not determine tag type at line " +
+            std::to_string(1 + lfs * 200 + 2) + ", column 3");
+  }
+}
+
 TEST(XmlElements, PlacesCountBytesOfTheInputAsGiven) {
   // Converted text is placed in bytes of the input: one byte per character of ISO-8859-1, two
   // or four of UTF-16, the byte-order mark included on the first line.

@@ -55,10 +55,10 @@ struct document_impl {
   // (a parsed document).
   std::size_t plainSize;
   // What a parsed document keeps of its text, to tell where an element stands in the input
-  // when a message names it: the offsets of the LF bytes of the text pugixml parsed, how that
+  // when a message names it: where the LF bytes of the text pugixml parsed are, how that
   // text was made from the input and, when it was converted, that text (see PositionOf).
   SourceEncoding encoding = SourceEncoding::kUtf8;
-  std::vector<std::size_t> newlines;
+  LineIndex lines;
   std::string converted;
 };
 
@@ -319,9 +319,9 @@ class StringWriter : public pugi::xml_writer {
                                   xml::detail::SourceEncoding encoding, const std::string& reason,
                                   std::size_t offset) {
   if (offset > text.size()) offset = text.size();
-  std::vector<std::size_t> newlines;
-  xml::detail::FindNewlines(text, offset, newlines);
-  xml::detail::SourcePosition at = xml::detail::PositionOf(encoding, text, newlines, offset);
+  xml::detail::LineIndex lines;
+  lines.Build(text, offset);
+  xml::detail::SourcePosition at = xml::detail::PositionOf(encoding, text, lines, offset);
   if (at.offset > input.size()) at.offset = input.size();
   throw CXmlParseException(reason, at.offset, at.line, at.column);
 }
@@ -413,7 +413,7 @@ std::string Where(const xml::detail::document_impl* doc, pugi::xml_node node) {
   const std::ptrdiff_t name = node.offset_debug();
   if (name < 1) return std::string();
   const xml::detail::SourcePosition at = xml::detail::PositionOf(
-      doc->encoding, doc->converted, doc->newlines, static_cast<std::size_t>(name) - 1);
+      doc->encoding, doc->converted, doc->lines, static_cast<std::size_t>(name) - 1);
   return " at line " + ToDecimal(at.line) + ", column " + ToDecimal(at.column);
 }
 
@@ -598,8 +598,8 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
     ThrowParseError(input, text, encoding, failure.reason, failure.offset);
   }
   // Kept for the places that content errors give (Where): one scan for LF bytes, nothing
-  // stored for text on one line; the converted text is moved, not copied.
-  xml::detail::FindNewlines(text, text.size(), impl->newlines);
+  // stored for text on one line (see LineIndex); the converted text is moved, not copied.
+  impl->lines.Build(text, text.size());
   impl->encoding = encoding;
   if (encoding != xml::detail::SourceEncoding::kUtf8) impl->converted = std::move(converted);
   return result;

@@ -9,6 +9,7 @@
 #include "xml_check.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -1123,30 +1124,71 @@ std::size_t InputOffset(SourceEncoding encoding, const std::string& prepared, st
   return at;
 }
 
-void FindNewlines(const std::string& text, std::size_t end, std::vector<std::size_t>& out) {
+void LineIndex::Build(const std::string& text, std::size_t end) {
   if (end > text.size()) end = text.size();
   const char* const data = text.data();
-  const char* p = data;
-  const char* const stop = data + end;
-  while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)))) !=
-         nullptr) {
-    out.push_back(static_cast<std::size_t>(p - data));
-    ++p;
+  // Offsets while there are few, found by memchr; past one per 64 bytes, bits for all.
+  const std::size_t maxOffsets = end / 64 + 16;
+  std::size_t at = 0;
+  while (at < end) {
+    const void* const found = std::memchr(data + at, '\n', end - at);
+    if (found == nullptr) return;
+    const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    if (offsets_.size() == maxOffsets) {
+      bits_.assign(end / 64 + 1, 0);
+      for (const std::size_t offset : offsets_)
+        bits_[offset / 64] |= std::uint64_t(1) << (offset % 64);
+      std::vector<std::size_t>().swap(offsets_);
+      for (std::size_t i = lf; i < end; ++i) {
+        bits_[i / 64] |= static_cast<std::uint64_t>(data[i] == '\n') << (i % 64);
+      }
+      return;
+    }
+    offsets_.push_back(lf);
+    at = lf + 1;
+  }
+}
+
+void LineIndex::Before(std::size_t offset, std::size_t* count, std::size_t* lineStart) const {
+  if (bits_.empty()) {
+    const std::vector<std::size_t>::const_iterator after =
+        std::lower_bound(offsets_.begin(), offsets_.end(), offset);
+    *count = static_cast<std::size_t>(after - offsets_.begin());
+    *lineStart = after == offsets_.begin() ? 0 : *(after - 1) + 1;
+    return;
+  }
+  if (offset > bits_.size() * 64) offset = bits_.size() * 64;
+  // The bits below offset: whole words, then the low part of the word that holds it.
+  const std::size_t word = offset / 64;
+  const std::uint64_t partial =
+      word < bits_.size() ? bits_[word] & ((std::uint64_t(1) << (offset % 64)) - 1) : 0;
+  std::size_t n = std::bitset<64>(partial).count();
+  for (std::size_t w = 0; w < word; ++w) n += std::bitset<64>(bits_[w]).count();
+  *count = n;
+  *lineStart = 0;
+  std::uint64_t bits = partial;
+  for (std::size_t w = word + 1; w-- > 0;) {
+    if (w < word) bits = bits_[w];
+    if (bits == 0) continue;
+    std::size_t high = 63;
+    while (!(bits & (std::uint64_t(1) << high))) --high;
+    *lineStart = w * 64 + high + 1;
+    return;
   }
 }
 
 SourcePosition PositionOf(SourceEncoding encoding, const std::string& prepared,
-                          const std::vector<std::size_t>& newlines, std::size_t offset) {
+                          const LineIndex& lines, std::size_t offset) {
   // The LF bytes before offset: the line is one more than their number, and it starts after
   // the last of them (the first line at the start of the input, a byte-order mark included).
-  const std::vector<std::size_t>::const_iterator after =
-      std::lower_bound(newlines.begin(), newlines.end(), offset);
-  const std::size_t lineStart =
-      after == newlines.begin() ? 0 : InputOffset(encoding, prepared, *(after - 1) + 1);
+  std::size_t count = 0;
+  std::size_t lineStart = 0;
+  lines.Before(offset, &count, &lineStart);
   SourcePosition position;
   position.offset = InputOffset(encoding, prepared, offset);
-  position.line = static_cast<std::size_t>(after - newlines.begin()) + 1;
-  position.column = position.offset - lineStart + 1;
+  position.line = count + 1;
+  position.column =
+      position.offset - (count == 0 ? 0 : InputOffset(encoding, prepared, lineStart)) + 1;
   return position;
 }
 

@@ -5,6 +5,7 @@
 #define COMMONLIB_SRC_XML_CHECK_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,22 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
 // kUtf8, where the offsets are the same.
 std::size_t InputOffset(SourceEncoding encoding, const std::string& prepared, std::size_t offset);
 
-// Appends to out the offsets of the LF bytes of text before end, in order.
-void FindNewlines(const std::string& text, std::size_t end, std::vector<std::size_t>& out);
+// Where the LF bytes of a text are, to tell the line of an offset: their offsets while they
+// are few (a line of 64 bytes or more on average), else one bit per byte of the text, so that
+// the index never takes more than about an eighth of the text's size. Empty for text without
+// LF, the writer's compact form.
+class LineIndex {
+ public:
+  // Indexes the LF bytes of text before end.
+  void Build(const std::string& text, std::size_t end);
+  // The number of LF bytes before offset, and the offset just after the last of them (0 when
+  // there is none).
+  void Before(std::size_t offset, std::size_t* count, std::size_t* lineStart) const;
+
+ private:
+  std::vector<std::size_t> offsets_;
+  std::vector<std::uint64_t> bits_;  // bit i % 64 of word i / 64 for an LF at i
+};
 
 // A place in the input: the byte offset, the 1-based line (lines end at LF) and the 1-based
 // column, which counts bytes of the input from the start of the line.
@@ -59,10 +74,10 @@ struct SourcePosition {
   std::size_t column;
 };
 
-// The place in the input of offset into prepared (see InputOffset), given the offsets of
-// the LF bytes of prepared up to offset at least (FindNewlines).
+// The place in the input of offset into prepared (see InputOffset), given the LF bytes of
+// prepared up to offset at least.
 SourcePosition PositionOf(SourceEncoding encoding, const std::string& prepared,
-                          const std::vector<std::size_t>& newlines, std::size_t offset);
+                          const LineIndex& lines, std::size_t offset);
 
 // Checks the markup of text (from start) that pugixml has parsed: names, repeated
 // attributes, '<' in attribute values, '&' that does not start a predefined entity or a
