@@ -1023,13 +1023,13 @@ namespace {
 // or a '<'), and whether it has a mark; null for text in no UTF-32 form.
 const char* Utf32Form(const std::string& text, bool* mark) {
   if (text.size() < 4) return nullptr;
-  const std::string head = text.substr(0, 4);
+  const char* const head = text.data();
   *mark = true;
-  if (head == std::string("\0\0\xfe\xff", 4)) return "UTF-32BE";
-  if (head == std::string("\xff\xfe\0\0", 4)) return "UTF-32LE";
+  if (std::memcmp(head, "\0\0\xfe\xff", 4) == 0) return "UTF-32BE";
+  if (std::memcmp(head, "\xff\xfe\0\0", 4) == 0) return "UTF-32LE";
   *mark = false;
-  if (head == std::string("\0\0\0<", 4)) return "UTF-32BE";
-  if (head == std::string("<\0\0\0", 4)) return "UTF-32LE";
+  if (std::memcmp(head, "\0\0\0<", 4) == 0) return "UTF-32BE";
+  if (std::memcmp(head, "<\0\0\0", 4) == 0) return "UTF-32LE";
   return nullptr;
 }
 
