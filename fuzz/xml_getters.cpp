@@ -328,6 +328,26 @@ void CheckParseError(const xmlpp::CXmlParseException& e, const std::string& text
   ZELCI_FUZZ_CHECK(!e.reason().empty(), detail);
 }
 
+// Whether the component converted the text to UTF-8 before parsing it: UTF-16 after a
+// byte-order mark, or a declared encoding other than UTF-8 and its ASCII subset (the others
+// that it reads are single-byte encodings).
+bool Converted(const std::string& text) {
+  if (text.compare(0, 2, "\xff\xfe") == 0 || text.compare(0, 2, "\xfe\xff") == 0) return true;
+  if (text.compare(0, 5, "<?xml") != 0) return false;
+  const std::size_t end = text.find("?>");
+  const std::size_t name = text.find("encoding", 5);
+  if (end == std::string::npos || name == std::string::npos || name > end) return false;
+  const std::size_t open = text.find_first_of("\"'", name);
+  if (open == std::string::npos || open > end) return false;
+  const std::size_t close = text.find(text[open], open + 1);
+  if (close == std::string::npos || close > end) return false;
+  std::string value = text.substr(open + 1, close - open - 1);
+  for (char& c : value) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return value != "utf-8" && value != "us-ascii" && value != "ascii";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -341,17 +361,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  // The component took the text, so pugixml with the same options takes it too.
+  // The component took the text, so pugixml with the same options takes it too. Text that the
+  // component converted is compared with what it writes of it instead, and not placed.
+  const bool converted = Converted(text);
+  const std::string refText = converted ? doc.Serialize(false) : text;
   pugi::xml_document ref;
-  ZELCI_FUZZ_CHECK(ref.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8),
-                   text);
+  ZELCI_FUZZ_CHECK(
+      ref.load_buffer(refText.data(), refText.size(), kParseOptions, pugi::encoding_utf8), text);
   const pugi::xml_node refRoot = FirstElement(ref);
   ZELCI_FUZZ_CHECK(refRoot, text);
 
   const xmlpp::CXmlNode root = doc.GetRootNode();
   ZELCI_FUZZ_CHECK(doc.GetRootNode(refRoot.name()).GetName() == refRoot.name(), text);
   std::size_t visited = 0;
-  CheckElement(text, root, refRoot, visited);
+  CheckElement(converted ? std::string() : text, root, refRoot, visited);
 
   // What Serialize writes reads back to the same elements and attribute values, both forms.
   for (bool formatted : {false, true}) {
