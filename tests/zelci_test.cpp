@@ -22,7 +22,10 @@
 
 namespace {
 
+// The tool's path, and what runs it: empty, or in a cross build the emulator and its
+// arguments, followed by a blank.
 const std::string kTool = ZELCI_TOOL;
+const std::string kRunner = ZELCI_TOOL_RUNNER;
 const std::string kExamples = std::string(ZELCI_SOURCE_DIR) + "/examples";
 const std::string kEllipsis = "\xe2\x80\xa6";
 
@@ -86,7 +89,7 @@ class ZelciTool : public ::testing::Test {
   Result Shell(const std::string& command) const {
     const std::string err = Path("stderr");
     const test_support::CommandResult r = test_support::RunCommand(
-        "Z=" + Quoted(kTool) + "; { { " + command + "; } 2>" + Quoted(err) + "; }");
+        "Z=" + Quoted(kRunner + kTool) + "; { { " + command + "; } 2>" + Quoted(err) + "; }");
     return Result{r.status, r.out, ReadFile(err)};
   }
   Result Run(const std::string& arguments) const { return Shell("$Z " + arguments); }
@@ -95,7 +98,7 @@ class ZelciTool : public ::testing::Test {
 };
 
 std::vector<std::string> Kinds() {
-  return Lines(test_support::RunCommand(Quoted(kTool) + " kinds").out);
+  return Lines(test_support::RunCommand(kRunner + Quoted(kTool) + " kinds").out);
 }
 
 TEST_F(ZelciTool, EverySampleReadsBackChecksIdenticalAndKeepsItsBytesThroughFormat) {
