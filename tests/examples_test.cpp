@@ -81,30 +81,33 @@ const std::vector<BadExample>& BadExamples() {
   static const std::vector<BadExample> examples = {
       {"bad-event-config-flag.xml", &kEventConfig,
        {"Failed to parse SEventConfig from string: " + kDocument,
-        "attribute 'isSupported' of element 'V1': 'yes' is not a boolean"}},
+        "attribute 'isSupported' of element 'V1' at line 1, column 35: 'yes' is not a boolean"}},
       {"bad-job-configuration-no-Filters.xml", &kJobConfiguration,
        {"Failed to parse SBackupJob from xml string", "Failed to parse SJobConfiguration::FromXml",
-        "element 'JobConfiguration' has no child element 'Filters'"}},
+        "element 'JobConfiguration' at line 3, column 1 has no child element 'Filters'"}},
       {"bad-job-configuration-recType.xml", &kJobConfiguration,
        {"Failed to parse SBackupJob from xml string", "Failed to parse SJobConfiguration::FromXml",
-        "'include' is not a decimal integer"}},
+        "attribute 'recType' of element 'Filter' at line 5, column 5: 'include' is not a "
+        "decimal integer"}},
       {"bad-job-configuration-root.xml", &kJobConfiguration,
        {"Failed to parse SBackupJob from xml string",
         "root element is 'BackupJob', expected 'JobConfiguration'"}},
       {"bad-ownership-id.xml", &kOwnership,
        {"SZelOwnershipInfo: Failed to deserialize from XML string [" + kDocument + "]",
-        "attribute 'Id' of element 'OwnershipInfo': 'backup-01' is not a GUID"}},
+        "attribute 'Id' of element 'OwnershipInfo' at line 3, column 1: 'backup-01' is not a GUID"}},
       {"bad-ownership-type.xml", &kOwnership,
        {"SZelOwnershipInfo: Failed to deserialize from XML string [" + kDocument + "]",
-        "unknown ownership type 'Landlord'"}},
+        "attribute 'Type' of element 'OwnershipInfo' at line 3, column 1: unknown ownership "
+        "type 'Landlord'"}},
       // The product information reader has no guard: the component's exception comes alone.
       {"bad-product-info-guid.xml", &kProductInfo,
-       {"attribute 'InstanceGuid' of element 'ZelProductInfo': "
+       {"attribute 'InstanceGuid' of element 'ZelProductInfo' at line 3, column 1: "
         "'6f1c2a9e-4b7d-4e21-9a35-0c8d7e5f1b4' is not a GUID"}},
       {"bad-session-guid.xml", &kSession,
        {"Failed to parse SJobSession from xml string",
         "Failed to parse SSessionSerialization::FromXml",
-        "attribute 'id' of element 'SessionInfo': '5b7e2d94-3a1c-4f08-b6e5' is not a GUID"}},
+        "attribute 'id' of element 'SessionInfo' at line 1, column 22: '5b7e2d94-3a1c-4f08-b6e5' "
+        "is not a GUID"}},
       {"bad-session-not-xml.xml", &kSession,
        {"Failed to parse SJobSession from xml string",
         "XML parse error: text outside the root element at line 1, column 1"}},
@@ -113,13 +116,17 @@ const std::vector<BadExample>& BadExamples() {
         "root element is 'JobSession', expected 'SessionInfo'"}},
       {"bad-session-type.xml", &kSession,
        {"Failed to parse SJobSession from xml string",
-        "Failed to parse SSessionSerialization::FromXml", "'Backup' is not a decimal integer"}},
+        "Failed to parse SSessionSerialization::FromXml",
+        "attribute 'type' of element 'SessionInfo' at line 1, column 22: 'Backup' is not a "
+        "decimal integer"}},
       {"bad-version-part-too-large.xml", &kVersion,
        {"SVersionSerialization: Failed to deserial SVersion from str: " + kDocument,
-        "invalid version '4.2.70000.1': part 3 is greater than 65535"}},
+        "attribute 'VersionStr' of element 'AgentVersion' at line 3, column 1: invalid version "
+        "'4.2.70000.1': part 3 is greater than 65535"}},
       {"bad-version-three-parts.xml", &kVersion,
        {"SVersionSerialization: Failed to deserial SVersion from str: " + kDocument,
-        "invalid version '4.2.17': expected four parts separated by '.'"}},
+        "attribute 'VersionStr' of element 'Version' at line 3, column 1: invalid version "
+        "'4.2.17': expected four parts separated by '.'"}},
   };
   return examples;
 }
