@@ -38,10 +38,12 @@ zelci_origin_path(_zelci_lib_to_private "${CMAKE_INSTALL_LIBDIR}" "${ZELCI_PRIVA
 set_target_properties(ZelClientInteractionLib PROPERTIES INSTALL_RPATH "${_zelci_lib_to_private}")
 set_target_properties(TebModelLib PROPERTIES INSTALL_RPATH "$ORIGIN")  # CommonLib lies beside it
 if(TARGET zelci)
-  # The tool calls the platform libraries directly too, so it needs both directories.
+  # The tool calls the platform libraries directly too, so it needs both directories, the
+  # private one first: other libraries under the platform libraries' names in the public
+  # directory (the real ones) must not take the stand-ins' place.
   zelci_origin_path(_zelci_bin_to_lib "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_LIBDIR}")
   zelci_origin_path(_zelci_bin_to_private "${CMAKE_INSTALL_BINDIR}" "${ZELCI_PRIVATE_LIBDIR}")
-  set_target_properties(zelci PROPERTIES INSTALL_RPATH "${_zelci_bin_to_lib};${_zelci_bin_to_private}")
+  set_target_properties(zelci PROPERTIES INSTALL_RPATH "${_zelci_bin_to_private};${_zelci_bin_to_lib}")
 endif()
 
 install(TARGETS ZelClientInteractionLib ApiGen
@@ -99,11 +101,21 @@ set(ZELCI_PC_RPATH_FLAG "${CMAKE_SHARED_LIBRARY_RUNTIME_CXX_FLAG}")
 if(ZELCI_PC_RPATH_FLAG STREQUAL "")
   set(ZELCI_PC_RPATH_FLAG "-Wl,-rpath,")
 endif()
+# The run-time search path is the private directory as installed, written out rather than
+# derived from ${prefix}: pkg-config moves prefix-derived paths into a sysroot it is given,
+# while the programs run where the libraries are installed.
+if(IS_ABSOLUTE "${ZELCI_PRIVATE_LIBDIR}")
+  set(_zelci_pc_runtime_private "${ZELCI_PRIVATE_LIBDIR}")
+else()
+  set(_zelci_pc_runtime_private "\${CMAKE_INSTALL_PREFIX}/${ZELCI_PRIVATE_LIBDIR}")
+endif()
 set(ZELCI_PC_PREFIX "@ZELCI_PC_PREFIX@")  # left for the install step
+set(ZELCI_PC_RUNTIME_PRIVATE "@ZELCI_PC_RUNTIME_PRIVATE@")
 configure_file(cmake/zelclientinteractionlib.pc.in
                "${PROJECT_BINARY_DIR}/pkgconfig/zelclientinteractionlib.pc.in" @ONLY)
 install(CODE "
   set(ZELCI_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(ZELCI_PC_RUNTIME_PRIVATE \"${_zelci_pc_runtime_private}\")
   configure_file(\"${PROJECT_BINARY_DIR}/pkgconfig/zelclientinteractionlib.pc.in\"
                  \"${PROJECT_BINARY_DIR}/pkgconfig/zelclientinteractionlib.pc\" @ONLY)"
   COMPONENT dev)
