@@ -40,6 +40,19 @@ TEST(EventConfig, DefaultsAndConstructors) {
   EXPECT_EQ("/a b", withPath.path);
 }
 
+// The path constructor converts: a path stands where a configuration is expected.
+TEST(EventConfig, APathConvertsToAConfiguration) {
+  const std::string path = "/var/log/agent events";
+  SEventConfig copied = path;
+  EXPECT_TRUE(copied.isSupported);
+  EXPECT_EQ(path, copied.path);
+  const auto written = [](SEventConfig config) { return config.ToXmlString(); };
+  EXPECT_EQ(
+      "<?xml version=\"1.0\"?><EventConfig><V1 isSupported=\"true\" path=\"/var/log/agent "
+      "events\"/></EventConfig>",
+      written(path));
+}
+
 TEST(EventConfig, DefaultWritesTrueAndEmptyPath) {
   SEventConfig config;
   const std::string xml = config.ToXmlString();

@@ -532,25 +532,31 @@ TEST(JobConfiguration, ThreadsConvertAtOnce) {
   // state shared between calls.
   const SJobConfiguration shared(FullJob(), TrickyFilters());
   const std::string bad = JobDocument("<Filters>" + FilterElement(1, "x") + "</Filters>");
-  bool ok[4] = {};
+  // What went wrong first in each thread, empty when nothing did. An exception is caught in
+  // its thread (one escaping would end the whole test program) and its message reported here.
+  std::string failure[4];
   std::vector<std::thread> threads;
-  for (bool& result : ok) {
+  for (std::string& result : failure) {
     threads.emplace_back([&shared, &bad, &result] {
-      result = true;
-      for (int i = 0; i < 50; ++i) {
-        const SJobConfiguration back = SJobConfiguration::FromXmlString(shared.ToXmlString());
-        result = result && back.job == Sent(shared.job) && back.filters == shared.filters;
-        try {
-          SJobConfiguration::FromXmlString(bad);
-          result = false;
-        } catch (const exc::CTraceExc& e) {
-          result = result && std::string(kStringMessage) == e.what();
+      try {
+        for (int i = 0; i < 50 && result.empty(); ++i) {
+          const SJobConfiguration back = SJobConfiguration::FromXmlString(shared.ToXmlString());
+          if (!(back.job == Sent(shared.job) && back.filters == shared.filters))
+            result = "the record read back differs";
+          try {
+            SJobConfiguration::FromXmlString(bad);
+            result = "the bad document was read";
+          } catch (const exc::CTraceExc& e) {
+            if (std::string(kStringMessage) != e.what()) result = e.what();
+          }
         }
+      } catch (const std::exception& e) {
+        result = std::string("exception: ") + e.what();
       }
     });
   }
   for (std::thread& t : threads) t.join();
-  for (bool result : ok) EXPECT_TRUE(result);
+  for (const std::string& result : failure) EXPECT_EQ("", result);
 }
 
 // The example documents read, or fail, for the reason their names and comments give.

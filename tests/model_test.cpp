@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "datetime/datetime.h"
@@ -194,10 +195,16 @@ TEST(EOwnershipType, RejectsUnknownTexts) {
 }
 
 TEST(EOwnershipMode, Texts) {
-  EXPECT_STREQ("NotSet", EOwnershipMode::NotSet);
-  EXPECT_STREQ("Exclusive", EOwnershipMode::Exclusive);
-  EXPECT_STREQ("Shared", EOwnershipMode::Shared);
-  EXPECT_STREQ("Managed", EOwnershipMode::Managed);
+  EXPECT_EQ("NotSet", EOwnershipMode::NotSet);
+  EXPECT_EQ("Exclusive", EOwnershipMode::Exclusive);
+  EXPECT_EQ("Shared", EOwnershipMode::Shared);
+  EXPECT_EQ("Managed", EOwnershipMode::Managed);
+  // String constants: compared by value, with the string operations at hand.
+  static_assert(std::is_same<decltype(EOwnershipMode::NotSet), const std::string>::value,
+                "the modes are std::string constants");
+  EXPECT_FALSE(EOwnershipMode::NotSet.empty());
+  EXPECT_TRUE(EOwnershipMode::Shared == std::string("Shar") + "ed");
+  EXPECT_FALSE(EOwnershipMode::Shared == EOwnershipMode::Managed);
 }
 
 TEST(CDateTimeEx, KeepsTheUtcTimeExactly) {

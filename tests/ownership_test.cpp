@@ -63,7 +63,7 @@ TEST(Ownership, DefaultRecord) {
   EXPECT_TRUE(info.Id.IsNil());
   EXPECT_EQ("", info.Name);
   EXPECT_EQ(0u, static_cast<std::uint32_t>(info.Type));
-  EXPECT_EQ(std::string(EOwnershipMode::NotSet), info.Mode);
+  EXPECT_EQ(EOwnershipMode::NotSet, info.Mode);
 }
 
 TEST(Ownership, DefaultWritesInOrderAndReadsBack) {
@@ -93,7 +93,7 @@ TEST(Ownership, IdIsWrittenInBracedUpperCaseAndReadsBack) {
 TEST(Ownership, FullRecordsRoundTripByteForByte) {
   const struct {
     const char* name;
-    const char* mode;
+    std::string mode;
   } cases[] = {
       {"backup-01.example.net", EOwnershipMode::Exclusive},
       {"<&>\"' quoted", EOwnershipMode::Shared},
@@ -140,8 +140,8 @@ TEST(Ownership, EveryTypeThatIsWrittenReadsBack) {
 
 TEST(Ownership, ModeIsReadAsItStands) {
   // Neither an unknown mode nor an empty one falls back to NotSet.
-  const char* const modes[] = {"", "Leased", "exclusive", " Shared ", EOwnershipMode::Managed};
-  for (const char* mode : modes) {
+  const std::string modes[] = {"", "Leased", "exclusive", " Shared ", EOwnershipMode::Managed};
+  for (const std::string& mode : modes) {
     SCOPED_TRACE(mode);
     const SZelOwnershipInfo info =
         SZelOwnershipInfo::FromXmlString(Document(kSomeId, "BackupServer", mode));

@@ -206,7 +206,7 @@ std::vector<Document> Ownerships() {
                                  4,
                                  10,
                                  4294967295u};
-  const char* const modes[] = {EOwnershipMode::NotSet, EOwnershipMode::Exclusive,
+  const std::string modes[] = {EOwnershipMode::NotSet, EOwnershipMode::Exclusive,
                                EOwnershipMode::Shared, EOwnershipMode::Managed};
   SZelOwnershipInfo owner;
   owner.Id = Guid("3b9e7c52-81d4-4a6f-b0e2-9f4c16a8d735");

@@ -164,6 +164,19 @@ TEST(Session, ConstructorCopiesEveryMember) {
   EXPECT_EQ(full.stateChanged, record.stateChanged);
 }
 
+// The constructor converts: a session passes where a session record is expected.
+TEST(Session, ASessionConvertsToASessionRecord) {
+  const SJobSession full = FullSession();
+  const auto copyOf = [](const SSessionSerialization& record) {
+    return static_cast<const SJobSession&>(record);
+  };
+  EXPECT_EQ(full, copyOf(full));
+  const SSessionSerialization assigned = full;
+  EXPECT_EQ(full.extraValue, assigned.extraValue);
+  EXPECT_EQ(SSessionSerialization(full).ToXmlString(),
+            [](SSessionSerialization record) { return record.ToXmlString(); }(full));
+}
+
 TEST(Session, RoundTripKeepsAllButStateChangedAndExtraValue) {
   SJobSession extremes;
   extremes.type = 4294967295u;

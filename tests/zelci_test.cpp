@@ -1,87 +1,511 @@
-// Runs the zelci tool: a sample of every kind reads back, every example document gives the
-// exit status its name promises, and usage errors exit 2.
+// Runs the zelci tool as its users do: every sample reads back, checks identical and keeps its
+// bytes through format; every example document gives the exit status its name promises; usage,
+// read and write errors are messages on standard error with exit status 2 or 1; --json stays
+// JSON for any bytes; long messages are cut; several files are each reported by name.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include <dirent.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "test_support.h"
+#include "zelclientinteractionlib/export.h"
 
 #ifdef ZELCI_TOOL
 
 namespace {
 
-
+// The tool's path, and what runs it: empty, or in a cross build the emulator and its
+// arguments, followed by a blank.
 const std::string kTool = ZELCI_TOOL;
+const std::string kRunner = ZELCI_TOOL_RUNNER;
+const std::string kExamples = std::string(ZELCI_SOURCE_DIR) + "/examples";
+const std::string kEllipsis = "\xe2\x80\xa6";
+
+// text in single quotes for the shell.
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path.c_str(), std::ios::binary);
+  out << text;
+  ASSERT_TRUE(out.good()) << path;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+bool Available(const std::string& program) {
+  return test_support::RunCommand("command -v " + program + " >/dev/null").status == 0;
+}
+
+struct Result {
+  int status;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+std::ostream& operator<<(std::ostream& os, const Result& r) {
+  return os << "exit " << r.status << "\n--- stdout\n" << r.out << "--- stderr\n" << r.err;
+}
+
+// Each test gets a directory of its own for the files it writes.
+class ZelciTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "zelci_test.XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(&pattern[0]));
+    dir_ = pattern;
+  }
+  void TearDown() override { test_support::RunCommand("rm -rf " + Quoted(dir_)); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Write(const std::string& name, const std::string& text) const {
+    WriteFile(Path(name), text);
+    return Path(name);
+  }
+
+  // Runs a shell command in which $Z is the tool, standard output and error kept apart.
+  Result Shell(const std::string& command) const {
+    const std::string err = Path("stderr");
+    const test_support::CommandResult r = test_support::RunCommand(
+        "Z=" + Quoted(kRunner + kTool) + "; { { " + command + "; } 2>" + Quoted(err) + "; }");
+    return Result{r.status, r.out, ReadFile(err)};
+  }
+  Result Run(const std::string& arguments) const { return Shell("$Z " + arguments); }
+
+  std::string dir_;
+};
 
 std::vector<std::string> Kinds() {
-  std::vector<std::string> kinds;
-  const test_support::CommandResult r = test_support::RunCommand(kTool + " kinds");
-  std::size_t start = 0;
-  while (start < r.out.size()) {
-    std::size_t end = r.out.find('\n', start);
-    if (end == std::string::npos) end = r.out.size();
-    if (end > start) kinds.push_back(r.out.substr(start, end - start));
-    start = end + 1;
+  return Lines(test_support::RunCommand(kRunner + Quoted(kTool) + " kinds").out);
+}
+
+TEST_F(ZelciTool, EverySampleReadsBackChecksIdenticalAndKeepsItsBytesThroughFormat) {
+  const std::vector<std::string> kinds = Kinds();
+  ASSERT_EQ((std::vector<std::string>{"event-config", "job-configuration", "ownership",
+                                      "product-info", "session", "version"}),
+            kinds);
+  for (const std::string& kind : kinds) {
+    SCOPED_TRACE(kind);
+    const Result sample = Run("sample " + kind);
+    ASSERT_EQ(0, sample.status) << sample;
+    const std::string file = Write(kind + ".xml", sample.out);
+
+    const Result text = Run("inspect < " + Quoted(file));
+    EXPECT_EQ(0, text.status) << text;
+    EXPECT_EQ(0u, text.out.find(kind + "\n  ")) << text;
+    EXPECT_EQ(std::string::npos, text.out.find(" \n")) << "blanks at a line's end\n" << text;
+    const Result json = Run("inspect --json - < " + Quoted(file));
+    EXPECT_EQ(0, json.status) << json;
+    EXPECT_EQ(0u, json.out.find("{\"kind\":\"" + kind + "\",\"fields\":{")) << json;
+
+    // The session reader never reads stateChanged, so the writer gives back its default.
+    const Result check = Run("check " + Quoted(file));
+    if (kind == "session") {
+      EXPECT_EQ(1, check.status) << check;
+      EXPECT_EQ(0u, check.out.find(file + ": differs at byte offset ")) << check;
+      EXPECT_NE(std::string::npos,
+                check.out.find("\n  writer:   \xe2\x80\xa6'state=\"4\" stateChanged=\""))
+          << check;
+    } else {
+      EXPECT_EQ(0, check.status) << check;
+      EXPECT_EQ(file + ": identical\n", check.out);
+    }
+
+    const Result compact = Run("format " + Quoted(file));
+    EXPECT_EQ(sample.out, compact.out) << compact;
+    const Result indented = Run("format --indent " + Quoted(file));
+    EXPECT_EQ(0, indented.status) << indented;
+    EXPECT_NE(std::string::npos, indented.out.find("?>\n<")) << indented;
+    const Result back = Shell("$Z format --indent " + Quoted(file) + " | $Z format");
+    EXPECT_EQ(sample.out, back.out) << back;
   }
-  return kinds;
+}
+
+TEST_F(ZelciTool, ExamplesReadOrFailAsNamed) {
+  // Every .xml below examples/, in subdirectories too.
+  const std::vector<std::string> files =
+      Lines(test_support::RunCommand("find " + Quoted(kExamples) + " -name '*.xml' -type f").out);
+  ASSERT_FALSE(files.empty());
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const std::string name = file.substr(file.rfind('/') + 1);
+    const bool bad = name.compare(0, 4, "bad-") == 0;
+    const Result r = Run("inspect " + Quoted(file));
+    EXPECT_EQ(bad ? 1 : 0, r.status) << r;
+    EXPECT_EQ(bad, r.out.empty()) << r;
+    if (bad) {
+      EXPECT_EQ(0u, r.err.find("zelci: " + file)) << r;
+    }
+  }
+}
+
+TEST_F(ZelciTool, UsageErrorsExitTwoWithAMessageOnStandardError) {
+  struct Case {
+    const char* arguments;
+    const char* message;  // a part of standard error
+  };
+  const Case cases[] = {
+      {"", "Usage: zelci"},
+      {"frobnicate", "zelci: unknown command 'frobnicate'\ntry 'zelci --help'\n"},
+      {"--no-such-option", "not expected: --no-such-option"},
+      {"kinds extra",
+       "zelci: The following argument was not expected: extra\n"
+       "try 'zelci kinds --help'\n"},
+      {"sample", "KIND is required"},
+      {"sample no-such-kind", "no-such-kind not in {event-config,job-configuration,"},
+      {"sample version extra", "not expected: extra"},
+      {"sample session --root X",
+       "zelci: --root applies only to version documents, not to session\n"},
+      {"sample version --root", "--root: 1 required NAME missing"},
+      {"inspect --no-such-option", "not expected: --no-such-option"},
+      {"inspect --kind no-such-kind", "no-such-kind not in"},
+      {"inspect --kind session --root X a.xml", "--root applies only to version documents"},
+      {"inspect --root '' a.xml", "--root needs an element name"},
+      {"inspect - a.xml -", "standard input ('-') can be read only once"},
+      {"check --json a.xml", "not expected: --json"},
+      {"check --kind ownership --root X", "--root applies only to version documents"},
+      {"format a.xml b.xml", "not expected: b.xml"},
+      {"format --json", "not expected: --json"},
+      {"help no-such-command", "zelci: unknown command 'no-such-command'\n"},
+      {"help kinds extra", "not expected: extra"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result r = Run(c.arguments);
+    EXPECT_EQ(2, r.status) << r;
+    EXPECT_EQ("", r.out);
+    EXPECT_NE(std::string::npos, r.err.find(c.message)) << r;
+  }
+}
+
+TEST_F(ZelciTool, HelpOnEveryCommandAndVersion) {
+  const Result general = Run("--help");
+  EXPECT_EQ(0, general.status) << general;
+  EXPECT_EQ("", general.err);
+  EXPECT_EQ(0u, general.out.find("Writes sample documents")) << general;
+  EXPECT_EQ(general.out, Run("-h").out);
+  EXPECT_EQ(general.out, Run("help").out);
+
+  const char* const commands[] = {"help", "kinds", "sample", "inspect", "check", "format"};
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    const Result help = Run("help " + std::string(command));
+    EXPECT_EQ(0, help.status) << help;
+    EXPECT_NE(std::string::npos, help.out.find("Usage: zelci " + std::string(command) + " "))
+        << help;
+    EXPECT_EQ(help.out, Run(std::string(command) + " --help").out);
+    EXPECT_EQ(help.out, Run(std::string(command) + " -h").out);
+  }
+  // The JSON form of bytes that are not UTF-8 is told where --json is.
+  EXPECT_NE(std::string::npos, Run("inspect --help").out.find("{\"base64\": \"...\"}"));
+
+  const Result version = Run("--version");
+  EXPECT_EQ(0, version.status) << version;
+  EXPECT_EQ("zelci (libZelClientInteractionLib) " +
+                std::to_string(ZELCLIENTINTERACTIONLIB_VERSION_MAJOR) + "." +
+                std::to_string(ZELCLIENTINTERACTIONLIB_VERSION_MINOR) + "." +
+                std::to_string(ZELCLIENTINTERACTIONLIB_VERSION_PATCH) + "\n",
+            version.out);
+}
+
+TEST_F(ZelciTool, InputsThatCannotBeReadAreNamedAndExitOne) {
+  const std::string missing = Path("missing.xml");
+  const std::string empty = Write("empty.xml", "");
+  struct Case {
+    std::string input;    // shell text after the command
+    std::string message;  // the whole of standard error
+  };
+  const std::vector<Case> cases = {
+      {Quoted(dir_), "zelci: cannot read '" + dir_ + "': Is a directory\n"},
+      {Quoted(missing), "zelci: cannot read '" + missing + "': No such file or directory\n"},
+      {Quoted(empty), "zelci: " + empty + " is empty: no document to read\n"},
+      {"- < /dev/null", "zelci: standard input is empty: no document to read\n"},
+      {"< /dev/null", "zelci: standard input is empty: no document to read\n"},
+  };
+  for (const char* command : {"inspect", "inspect --json", "check", "format"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(command) + " " + c.input);
+      const Result r = Run(std::string(command) + " " + c.input);
+      EXPECT_EQ(1, r.status) << r;
+      EXPECT_EQ("", r.out);
+      EXPECT_EQ(c.message, r.err);
+    }
+  }
+}
+
+TEST_F(ZelciTool, UnreadableFileIsNamed) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  const std::string file = Write("unreadable.xml", "<EventConfig/>");
+  ASSERT_EQ(0, chmod(file.c_str(), 0));
+  const Result r = Run("inspect " + Quoted(file));
+  EXPECT_EQ(1, r.status) << r;
+  EXPECT_EQ("zelci: cannot read '" + file + "': Permission denied\n", r.err);
+}
+
+TEST_F(ZelciTool, WriteErrorsExitOne) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const std::string doc = kExamples + "/job-configuration.xml";
+  const std::string commands[] = {"sample version",
+                                  "kinds",
+                                  "--help",
+                                  "--version",
+                                  "inspect " + Quoted(doc),
+                                  "inspect --json " + Quoted(doc),
+                                  "check " + Quoted(doc),
+                                  "format --indent " + Quoted(doc)};
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const Result r = Run(command + " > /dev/full");
+    EXPECT_EQ(1, r.status) << r;
+    EXPECT_EQ("zelci: cannot write to standard output: No space left on device\n", r.err);
+  }
+}
+
+TEST_F(ZelciTool, JsonCarriesAnyBytesAndPythonGetsThemBack) {
+  if (!Available("python3")) GTEST_SKIP() << "no python3";
+  // Prints "S" and the string's UTF-8, or "B" and the bytes of the base64 form.
+  const std::string decode = Write("decode.py",
+                                   "import base64, json, sys\n"
+                                   "v = json.load(sys.stdin)['fields']['path']\n"
+                                   "out = sys.stdout.buffer\n"
+                                   "if isinstance(v, str):\n"
+                                   "    out.write(b'S' + v.encode('utf-8'))\n"
+                                   "else:\n"
+                                   "    assert list(v) == ['base64']\n"
+                                   "    out.write(b'B' + base64.b64decode(v['base64']))\n");
+  struct Case {
+    std::string path;      // the attribute's text in the document
+    std::string expected;  // what the decoder prints
+  };
+  const Case cases[] = {
+      {"a\xff\xfe"
+       "b",
+       "Ba\xff\xfe"
+       "b"},
+      {"\xff", "B\xff"},
+      {"\xc3\xa9t\xc3\xa9 \xe2\x82\xac", "S\xc3\xa9t\xc3\xa9 \xe2\x82\xac"},
+      {"tab&#9;line&#10;cr&#13;\x01\x7f", "Stab\tline\ncr\r\x01\x7f"},
+      {"quote&quot; back\\slash", "Squote\" back\\slash"},
+      {"overlong \xc0\xaf", "Boverlong \xc0\xaf"},
+      {"surrogate \xed\xa0\x80", "Bsurrogate \xed\xa0\x80"},
+      {"cut \xe2\x82", "Bcut \xe2\x82"},
+      {"beyond \xf4\x90\x80\x80", "Bbeyond \xf4\x90\x80\x80"},
+      {"control &#1; and \xfe", "Bcontrol \x01 and \xfe"},
+      {"", "S"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string file = Write(
+        "doc.xml", "<EventConfig><V1 isSupported=\"true\" path=\"" + c.path + "\"/></EventConfig>");
+    const Result json = Run("inspect --json " + Quoted(file));
+    ASSERT_EQ(0, json.status) << json;
+    WriteFile(Path("out.json"), json.out);
+    EXPECT_EQ(0, Shell("python3 -m json.tool " + Quoted(Path("out.json")) + " >/dev/null").status)
+        << json.out;
+    const Result decoded = Shell("python3 " + Quoted(decode) + " < " + Quoted(Path("out.json")));
+    EXPECT_EQ(0, decoded.status) << decoded;
+    EXPECT_EQ(c.expected, decoded.out) << json.out;
+    if (Available("jq")) {
+      EXPECT_EQ(0, Shell("jq -e .fields.path " + Quoted(Path("out.json")) + " >/dev/null").status)
+          << json.out;
+    }
+  }
+}
+
+TEST_F(ZelciTool, LongMessagesAreCutWithTheirSize) {
+  // The reader's guard message quotes the whole document; the tool shows its first 200 bytes
+  // and the size. Here byte 200 would split "\xc3\xa9", so the cut comes one byte earlier.
+  const std::string guard = "Failed to parse SEventConfig from string: ";
+  std::string doc = "<EventConfig><V1 isSupported=\"maybe\" path=\"";
+  if ((200 - guard.size() - doc.size()) % 2 == 0) doc += 'x';
+  for (int i = 0; i < 500000; ++i) doc += "\xc3\xa9";
+  doc += "\"/></EventConfig>";
+  const std::string message = guard + doc;
+  ASSERT_EQ('\xa9', message[200]);
+  const std::string file = Write("long.xml", doc);
+
+  for (const char* command : {"inspect", "check"}) {
+    SCOPED_TRACE(command);
+    const Result r = Run(std::string(command) + " " + Quoted(file));
+    EXPECT_EQ(1, r.status);
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(3u, lines.size()) << r.err.substr(0, 2000);
+    EXPECT_EQ("zelci: " + file + " does not read as event-config:", lines[0]);
+    EXPECT_EQ(message.substr(0, 199) + kEllipsis + " (" + std::to_string(message.size()) +
+                  " bytes in all)",
+              lines[1]);
+    EXPECT_NE(std::string::npos, lines[2].find("'maybe'")) << lines[2];
+  }
+}
+
+TEST_F(ZelciTool, SeveralFilesEachReportedByName) {
+  const std::string event = kExamples + "/event-config.xml";
+  const std::string version = kExamples + "/version.xml";
+  const std::string missing = Path("missing.xml");
+  const Result text =
+      Run("inspect " + Quoted(event) + " " + Quoted(missing) + " - < " + Quoted(version));
+  EXPECT_EQ(1, text.status) << text;
+  EXPECT_EQ("==> " + event + " <==\n" + Run("inspect " + Quoted(event)).out + "\n" +
+                "==> standard input <==\n" + Run("inspect " + Quoted(version)).out,
+            text.out);
+  EXPECT_EQ("zelci: cannot read '" + missing + "': No such file or directory\n", text.err);
+
+  // One object per line, each with the file as given, ahead of the single file's members.
+  const Result json = Run("inspect --json " + Quoted(event) + " - < " + Quoted(version));
+  EXPECT_EQ(0, json.status) << json;
+  const std::vector<std::string> lines = Lines(json.out);
+  ASSERT_EQ(2u, lines.size()) << json;
+  EXPECT_EQ("{\"file\":\"" + event + "\"," + Run("inspect --json " + Quoted(event)).out.substr(1),
+            lines[0] + "\n");
+  EXPECT_EQ("{\"file\":\"-\"," + Run("inspect --json " + Quoted(version)).out.substr(1),
+            lines[1] + "\n");
+  if (Available("python3")) {
+    WriteFile(Path("lines.json"), json.out);
+    EXPECT_EQ(
+        0, Shell("python3 -m json.tool --json-lines " + Quoted(Path("lines.json")) + " >/dev/null")
+               .status);
+  }
+
+  // A file name that is not UTF-8 takes the same form as any such text.
+  const std::string odd = Write("odd\xff.xml", ReadFile(event));
+  const Result named = Run("inspect --json " + Quoted(odd) + " " + Quoted(version));
+  EXPECT_EQ(0, named.status) << named;
+  EXPECT_EQ(0u, named.out.find("{\"file\":{\"base64\":\"")) << named;
+}
+
+TEST_F(ZelciTool, CheckSaysWhereTheWriterDiffers) {
+  const std::string decl = "<?xml version=\"1.0\"?>";
+  const std::string written =
+      decl + "<EventConfig><V1 isSupported=\"true\" path=\"p\"/></EventConfig>";
+  struct Case {
+    const char* name;
+    std::string document;
+    int status;
+    std::string out;  // after "FILE: "
+  };
+  const std::vector<Case> cases = {
+      {"identical", written, 0, "identical\n"},
+      {"final line end", written + "\n", 0, "identical\n"},
+      {"flag as 1", decl + "<EventConfig><V1 isSupported=\"1\" path=\"p\"/></EventConfig>", 1,
+       "differs at byte offset 51 (line 1, column 52)\n"
+       "  document: \xe2\x80\xa6'Config><V1 isSupported=\"1\" path=\"p\"/></EventConfig>' (end)\n"
+       "  writer:   \xe2\x80\xa6'Config><V1 isSupported=\"true\" path=\"p\"/></EventConfig>' "
+       "(end)\n"},
+      {"no declaration", "<EventConfig><V1 isSupported=\"true\" path=\"p\"/></EventConfig>", 1,
+       "differs at byte offset 1 (line 1, column 2)\n"
+       "  document: '<EventConfig><V1 isSupported=\"true\" path='\xe2\x80\xa6\n"
+       "  writer:   '<?xml version=\"1.0\"?><EventConfig><V1 isS'\xe2\x80\xa6\n"},
+      {"line ends", decl + "\n<EventConfig>\n<V1 isSupported=\"true\" path=\"p\"/></EventConfig>",
+       1,
+       "differs at byte offset 21 (line 1, column 22)\n"
+       "  document: '<?xml version=\"1.0\"?>\\n<EventConfig>\\n<V1 isSupported=\"true\" "
+       "pa'\xe2\x80\xa6\n"
+       "  writer:   '<?xml version=\"1.0\"?><EventConfig><V1 isSupported=\"true\" "
+       "path'\xe2\x80\xa6\n"},
+      {"two line ends", written + "\n\n", 1,
+       "differs at byte offset 81 (line 1, column 82)\n"
+       "  document: \xe2\x80\xa6'path=\"p\"/></EventConfig>\\n' (end)\n"
+       "  writer:   \xe2\x80\xa6'path=\"p\"/></EventConfig>' (end)\n"},
+      {"unknown attribute",
+       decl + "<EventConfig><V1 isSupported=\"true\" path=\"p\" extra=\"\"/></EventConfig>", 1,
+       "differs at byte offset 65 (line 1, column 66)\n"
+       "  document: \xe2\x80\xa6'upported=\"true\" path=\"p\" extra=\"\"/></EventConfig>' (end)\n"
+       "  writer:   \xe2\x80\xa6'upported=\"true\" path=\"p\"/></EventConfig>' (end)\n"},
+  };
+  std::string all;
+  std::string expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Write(std::string(c.name) + ".xml", c.document);
+    const Result r = Run("check " + Quoted(file));
+    EXPECT_EQ(c.status, r.status) << r;
+    EXPECT_EQ(file + ": " + c.out, r.out);
+    EXPECT_EQ("", r.err);
+    all += " " + Quoted(file);
+    expected += file + ": " + c.out;
+  }
+  // Several files, one that does not read among them: each reported, exit 1.
+  const std::string broken = Write("broken.xml", "<EventConfig><V1/></EventConfig>");
+  const Result r = Run("check" + all + " " + Quoted(broken));
+  EXPECT_EQ(1, r.status) << r;
+  EXPECT_EQ(expected, r.out);
+  EXPECT_EQ(0u, r.err.find("zelci: " + broken + " does not read as event-config:\n")) << r;
+}
+
+TEST_F(ZelciTool, FormatGoesThroughTheXmlComponent) {
+  // Any well-formed document, not only records; comments go, elements and texts stay.
+  const std::string file = Write(
+      "any.xml", "<?xml version=\"1.0\"?>\n<!-- note -->\n<A x=\"1\"><B>t &amp; u</B><C/></A>\n");
+  const Result compact = Run("format " + Quoted(file));
+  EXPECT_EQ(0, compact.status) << compact;
+  EXPECT_EQ("<?xml version=\"1.0\"?><A x=\"1\"><B>t &amp; u</B><C/></A>\n", compact.out);
+  const Result indented = Run("format --indent - < " + Quoted(file));
+  EXPECT_EQ(0, indented.status) << indented;
+  EXPECT_EQ("<?xml version=\"1.0\"?>\n<A x=\"1\">\n\t<B>t &amp; u</B>\n\t<C />\n</A>\n",
+            indented.out);
+
+  const std::string broken = Write("broken.xml", "<A><B></A>");
+  const Result r = Run("format " + Quoted(broken));
+  EXPECT_EQ(1, r.status) << r;
+  EXPECT_EQ("", r.out);
+  EXPECT_EQ(0u, r.err.find("zelci: " + broken + " does not read:\n")) << r;
+}
+
+TEST_F(ZelciTool, KindAndRootChooseTheReader) {
+  const std::string agent = Write("agent.xml", Run("sample version --root AgentVersion").out);
+  EXPECT_EQ(0, Run("inspect --root AgentVersion " + Quoted(agent)).status);
+  EXPECT_EQ(0, Run("inspect --kind version --root AgentVersion " + Quoted(agent)).status);
+  EXPECT_EQ(0, Run("check --root AgentVersion " + Quoted(agent)).status);
+  const Result other = Run("inspect --root Other " + Quoted(agent));
+  EXPECT_EQ(1, other.status) << other;
+  EXPECT_EQ(0u, other.err.find("zelci: " + agent + " does not read as version:\n")) << other;
+
+  const std::string event = kExamples + "/event-config.xml";
+  const Result asVersion = Run("inspect --kind version " + Quoted(event));
+  EXPECT_EQ(1, asVersion.status) << asVersion;
+  EXPECT_EQ(0u, asVersion.err.find("zelci: " + event + " does not read as version:\n"))
+      << asVersion;
+
+  const std::string foreign = Write("foreign.xml", "<Something/>");
+  const Result unknown = Run("inspect " + Quoted(foreign));
+  EXPECT_EQ(1, unknown.status) << unknown;
+  EXPECT_EQ(
+      "zelci: " + foreign + ": no record kind has the root element 'Something' (use --kind)\n",
+      unknown.err);
+}
+
+TEST_F(ZelciTool, FailureShowsTheChainOfCauses) {
+  const Result r = Shell(
+      "printf '<EventConfig><V1 isSupported=\"maybe\" path=\"\"/></EventConfig>' | $Z inspect");
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(0u, r.err.find("zelci: standard input does not read as event-config:\n"
+                           "Failed to parse SEventConfig from string: <EventConfig>"))
+      << r;
+  EXPECT_NE(std::string::npos, r.err.find("maybe")) << r;
 }
 
 }  // namespace
-
-TEST(Zelci, EverySampleReadsBack) {
-  const std::vector<std::string> kinds = Kinds();
-  ASSERT_FALSE(kinds.empty());
-  for (const std::string& kind : kinds) {
-    SCOPED_TRACE(kind);
-    const test_support::CommandResult text = test_support::RunCommand(kTool + " sample " + kind + " | " + kTool + " inspect");
-    EXPECT_EQ(0, text.status) << text.out;
-    EXPECT_EQ(0u, text.out.find(kind)) << text.out;
-    const test_support::CommandResult json = test_support::RunCommand(kTool + " sample " + kind + " | " + kTool + " inspect --json -");
-    EXPECT_EQ(0, json.status) << json.out;
-    EXPECT_EQ(0u, json.out.find("{\"kind\": \"" + kind + "\"")) << json.out;
-  }
-}
-
-TEST(Zelci, ExamplesReadOrFailAsNamed) {
-  const std::string dir = std::string(ZELCI_SOURCE_DIR) + "/examples";
-  DIR* d = opendir(dir.c_str());
-  ASSERT_NE(nullptr, d);
-  int seen = 0;
-  while (dirent* entry = readdir(d)) {
-    const std::string name = entry->d_name;
-    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".xml") != 0) continue;
-    ++seen;
-    SCOPED_TRACE(name);
-    const test_support::CommandResult r = test_support::RunCommand(kTool + " inspect '" + dir + "/" + name + "'");
-    const bool bad = name.compare(0, 4, "bad-") == 0;
-    EXPECT_EQ(bad ? 1 : 0, r.status) << r.out;
-  }
-  closedir(d);
-  EXPECT_GT(seen, 0);
-}
-
-TEST(Zelci, UsageErrorsExitTwo) {
-  const char* const commands[] = {"", " frobnicate", " sample", " sample no-such-kind",
-                                  " inspect --no-such-option", " inspect a b"};
-  for (const char* args : commands) {
-    SCOPED_TRACE(args);
-    EXPECT_EQ(2, test_support::RunCommand(kTool + args).status);
-  }
-  EXPECT_EQ(0, test_support::RunCommand(kTool + " --help").status);
-}
-
-TEST(Zelci, FailureShowsTheChainOfCauses) {
-  const test_support::CommandResult r = test_support::RunCommand("printf '<EventConfig><V1 isSupported=\"maybe\" path=\"\"/></EventConfig>' | " +
-                       kTool + " inspect");
-  EXPECT_EQ(1, r.status);
-  EXPECT_NE(std::string::npos, r.out.find("Failed to parse SEventConfig from string:")) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find("maybe")) << r.out;
-}
 
 #endif  // ZELCI_TOOL

@@ -22,8 +22,8 @@ struct ZELCLIENTINTERACTIONLIB_API SEventConfig {
 
   // isSupported true, path empty.
   SEventConfig();
-  // isSupported true, path a copy of path.
-  explicit SEventConfig(const std::string& path);
+  // isSupported true, path a copy of path. Converting: `SEventConfig config = path;` works.
+  SEventConfig(const std::string& path);  // NOLINT(google-explicit-constructor)
 
   // The document <EventConfig><V1 isSupported=".." path=".."/></EventConfig>. The record is
   // only read. Errors of the XML component reach the caller unchanged.

@@ -27,7 +27,9 @@ namespace zelclientinteractionlib {
 struct ZELCLIENTINTERACTIONLIB_API SSessionSerialization
     : public tebplatform::model::structs::SJobSession {
   // Copies every member of session, extraValue included; nothing is converted or checked.
-  explicit SSessionSerialization(const tebplatform::model::structs::SJobSession& session);
+  // Converting: a session passes where an SSessionSerialization is expected.
+  SSessionSerialization(  // NOLINT(google-explicit-constructor)
+      const tebplatform::model::structs::SJobSession& session);
 
   // Sets the seventeen attributes on node (whose name is the caller's), replacing any of the
   // same name. Errors reach the caller unchanged; attributes set before one stay on node.

@@ -6,10 +6,13 @@
 #define ZELCLIENTINTERACTIONLIB_VERSION_MINOR 0
 #define ZELCLIENTINTERACTIONLIB_VERSION_PATCH 0
 
-// Marks what the shared library exports; everything else is built hidden. Another toolchain
-// may define its own spelling before including this header.
+// Marks what the shared library exports; everything else is built hidden (GCC and Clang:
+// -fvisibility=hidden; Developer Studio: -xldscope=hidden, where __global exports). Another
+// toolchain may define its own spelling before including this header.
 #ifndef ZELCLIENTINTERACTIONLIB_API
-#if defined(__GNUC__) || defined(__clang__)
+#if defined(__SUNPRO_CC)
+#define ZELCLIENTINTERACTIONLIB_API __global
+#elif defined(__GNUC__) || defined(__clang__)
 #define ZELCLIENTINTERACTIONLIB_API __attribute__((visibility("default")))
 #else
 #define ZELCLIENTINTERACTIONLIB_API

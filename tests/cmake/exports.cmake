@@ -1,6 +1,8 @@
 # The exported surface of the shared library: its dynamic symbol table holds the namespace
 # zelclientinteractionlib (with the type information and virtual tables of its classes) and the
-# log section tovinteraction_log, nothing else, and every operation of the public headers; the
+# log section tovinteraction_log, nothing else, and every operation of the public headers; it
+# is exactly what the Solaris mapfile (src/exports.mapfile) names, compared by demangled name
+# with the standard library's inline namespace left out, so that every build can compare; the
 # libraries carry their versioned SONAMEs; pugixml stays inside the XML component.
 #
 # Included by tests/CMakeLists.txt, this file registers the test; run with `cmake -P`, it
@@ -9,13 +11,16 @@
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   find_program(ZELCI_NM nm)
   find_program(ZELCI_READELF readelf)
-  if(NOT ZELCI_NM OR NOT ZELCI_READELF)
-    message(STATUS "exported_symbols skipped: nm or readelf (binutils) not found")
+  find_program(ZELCI_CXXFILT c++filt)
+  if(NOT ZELCI_NM OR NOT ZELCI_READELF OR NOT ZELCI_CXXFILT)
+    message(STATUS "exported_symbols skipped: nm, readelf or c++filt (binutils) not found")
     return()
   endif()
   add_test(NAME exported_symbols
            COMMAND ${CMAKE_COMMAND}
                    -DZELCI_NM=${ZELCI_NM} -DZELCI_READELF=${ZELCI_READELF}
+                   -DZELCI_CXXFILT=${ZELCI_CXXFILT}
+                   -DZELCI_MAPFILE=${PROJECT_SOURCE_DIR}/src/exports.mapfile
                    -DZELCI_LIBRARY=$<TARGET_FILE:ZelClientInteractionLib>
                    -DZELCI_COMMONLIB=$<TARGET_FILE:CommonLib>
                    -DZELCI_MODELLIB=$<TARGET_FILE:TebModelLib>
@@ -26,6 +31,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 # ---- script mode -------------------------------------------------------------------------
+
+cmake_policy(VERSION 3.16)
 
 set(_errors "")
 macro(zelci_error text)
@@ -153,10 +160,53 @@ foreach(_prefix IN LISTS _expected)
   endif()
 endforeach()
 
+# The same names as the mapfile, whose names are mangled for x86-64 with libstdc++: compared
+# demangled, without the standard library's inline namespace and ABI tag.
+function(zelci_plain_names out_var)
+  set(plain)
+  foreach(name IN LISTS ARGN)
+    string(REPLACE "[abi:cxx11]" "" name "${name}")
+    string(REPLACE "std::__cxx11::" "std::" name "${name}")
+    string(REPLACE "std::__1::" "std::" name "${name}")
+    list(APPEND plain "${name}")
+  endforeach()
+  list(SORT plain)
+  set(${out_var} "${plain}" PARENT_SCOPE)
+endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/linker_maps_read.cmake")
+zelci_read_mapfile("${ZELCI_MAPFILE}" _mapfile_names _mapfile_local)
+zelci_exec(_demangled ${ZELCI_CXXFILT} ${_mapfile_names})
+string(REPLACE "[" "<lbr>" _demangled "${_demangled}")
+string(REPLACE "]" "<rbr>" _demangled "${_demangled}")
+string(REPLACE "<lbr>abi:cxx11<rbr>" "" _demangled "${_demangled}")
+string(REGEX REPLACE "\n$" "" _demangled "${_demangled}")
+string(REPLACE "\n" ";" _demangled "${_demangled}")
+zelci_plain_names(_from_mapfile ${_demangled})
+zelci_plain_names(_from_library ${_names})
+# Compared as lists, duplicates kept: constructors and destructors (C1/C2, D0/D1/D2) share a
+# demangled name.
+set(_only_library "${_from_library}")
+set(_only_mapfile "")
+foreach(_name IN LISTS _from_mapfile)
+  list(FIND _only_library "${_name}" _at)
+  if(_at EQUAL -1)
+    list(APPEND _only_mapfile "${_name}")
+  else()
+    list(REMOVE_AT _only_library ${_at})
+  endif()
+endforeach()
+foreach(_name IN LISTS _only_library)
+  zelci_error("exported but not in the mapfile (run scripts/exports-mapfile): ${_name}")
+endforeach()
+foreach(_name IN LISTS _only_mapfile)
+  zelci_error("in the mapfile but not exported (run scripts/exports-mapfile): ${_name}")
+endforeach()
+
 list(LENGTH _names _count)
 if(_errors)
   string(REPLACE ";" "\n  " _all "${_names}")
   message(FATAL_ERROR "exported surface of ${ZELCI_LIBRARY}:\n${_errors}"
                       "all ${_count} exported symbols:\n  ${_all}")
 endif()
-message(STATUS "${_count} exported symbols, all in ${_ns} or tovinteraction_log")
+message(STATUS "${_count} exported symbols, all in ${_ns} or tovinteraction_log, "
+               "the same as the mapfile's")

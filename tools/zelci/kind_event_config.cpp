@@ -22,7 +22,12 @@ zelci::Report Read(const std::string& text, const zelci::Options&) {
   return report;
 }
 
-const zelci::Registration registration(
-    {"event-config", "EventConfig", "event configuration (EventConfig)", &Sample, &Read});
+std::string Rewrite(const std::string& text, const zelci::Options&) {
+  return SEventConfig::FromXmlString(text).ToXmlString();
+}
+
+const zelci::Registration registration({"event-config", "EventConfig",
+                                        "event configuration (EventConfig)", &Sample, &Read,
+                                        &Rewrite});
 
 }  // namespace

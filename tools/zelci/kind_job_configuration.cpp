@@ -89,8 +89,12 @@ zelci::Report Read(const std::string& text, const zelci::Options&) {
   return report;
 }
 
+std::string Rewrite(const std::string& text, const zelci::Options&) {
+  return SJobConfiguration::FromXmlString(text).ToXmlString();
+}
+
 const zelci::Registration registration({"job-configuration", "JobConfiguration",
                                         "job configuration with filters (JobConfiguration)",
-                                        &Sample, &Read});
+                                        &Sample, &Read, &Rewrite});
 
 }  // namespace

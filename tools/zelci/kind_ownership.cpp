@@ -32,7 +32,12 @@ zelci::Report Read(const std::string& text, const zelci::Options&) {
   return report;
 }
 
+std::string Rewrite(const std::string& text, const zelci::Options&) {
+  return SZelOwnershipInfo::FromXmlString(text).ToXmlString();
+}
+
 const zelci::Registration registration({"ownership", "OwnershipInfo",
-                                        "ownership information (OwnershipInfo)", &Sample, &Read});
+                                        "ownership information (OwnershipInfo)", &Sample, &Read,
+                                        &Rewrite});
 
 }  // namespace

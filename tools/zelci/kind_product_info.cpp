@@ -29,7 +29,12 @@ zelci::Report Read(const std::string& text, const zelci::Options&) {
   return report;
 }
 
+std::string Rewrite(const std::string& text, const zelci::Options&) {
+  return SZelProductInfo::FromXmlString(text).ToXmlString();
+}
+
 const zelci::Registration registration({"product-info", "ZelProductInfo",
-                                        "product information (ZelProductInfo)", &Sample, &Read});
+                                        "product information (ZelProductInfo)", &Sample, &Read,
+                                        &Rewrite});
 
 }  // namespace

@@ -78,7 +78,11 @@ zelci::Report Read(const std::string& text, const zelci::Options&) {
   return report;
 }
 
+std::string Rewrite(const std::string& text, const zelci::Options&) {
+  return SSessionSerialization(SSessionSerialization::FromXmlString(text)).ToXmlString();
+}
+
 const zelci::Registration registration({"session", "SessionInfo", "job session (SessionInfo)",
-                                        &Sample, &Read});
+                                        &Sample, &Read, &Rewrite});
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "compat/version.h"
+#include "xmlpp/xmlpp.h"
 #include "zelci.h"
 #include "zelclientinteractionlib/VersionSerialization.h"
 
@@ -31,8 +32,17 @@ zelci::Report Read(const std::string& text, const zelci::Options& options) {
   return report;
 }
 
+// Written back under the root element the document has.
+std::string Rewrite(const std::string& text, const zelci::Options& options) {
+  const compat::SVersion version = SVersionSerialization::FromXmlString(text, options.root);
+  const std::string root = options.root.empty()
+                               ? xmlpp::CXmlDocument::Unserialize(text).GetRootNode().GetName()
+                               : options.root;
+  return SVersionSerialization::ToXmlString(version, root);
+}
+
 const zelci::Registration registration({"version", "",
                                         "version document (any root with VersionStr)", &Sample,
-                                        &Read});
+                                        &Read, &Rewrite});
 
 }  // namespace

@@ -1,195 +1,262 @@
 // zelci: writes representative documents of the library's record kinds, and reads documents
-// through the records' own readers to show what they hold.
+// through the records' own readers to show what they hold, whether the writers would give the
+// same bytes back, and how they look compact or indented. The command line is CLI11's.
 #include <cerrno>
 #include <cstring>
-#include <exception>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "exc/exc.h"
-#include "xmlpp/xmlpp.h"
+#include <CLI/CLI.hpp>
+
+#include "tool.h"
 #include "zelci.h"
+#include "zelclientinteractionlib/export.h"
 
 namespace {
 
-const int kExitFailed = 1;
-const int kExitUsage = 2;
+// "zelci (libZelClientInteractionLib) 1.0.0": the library's version, from its one place.
+std::string VersionText() {
+  return "zelci (libZelClientInteractionLib) " +
+         std::to_string(ZELCLIENTINTERACTIONLIB_VERSION_MAJOR) + "." +
+         std::to_string(ZELCLIENTINTERACTIONLIB_VERSION_MINOR) + "." +
+         std::to_string(ZELCLIENTINTERACTIONLIB_VERSION_PATCH);
+}
 
-void PrintUsage(std::ostream& out) {
-  out << "usage: zelci sample KIND [--root NAME]\n"
-         "       zelci inspect [FILE|-] [--json] [--kind KIND] [--root NAME]\n"
-         "       zelci kinds\n"
-         "       zelci --help\n"
-         "\n"
-         "sample   writes a representative document of KIND to standard output\n"
-         "inspect  reads a document (a file, or standard input for '-' or no FILE), finds its\n"
-         "         kind by the root element (or --kind), reads it with the record's own reader\n"
-         "         and prints its fields; --json prints them as one JSON object. When the\n"
-         "         document does not read, prints the chain of causes and exits 1.\n"
-         "--root   the root element of a version document (default: any root when reading,\n"
-         "         \"Version\" when writing a sample)\n"
-         "\n"
-         "kinds:\n";
+const char* const kJsonForm =
+    "--json prints one JSON object per document, on a line of its own: {\"kind\": ...,\n"
+    "\"fields\": {...}} and an array per table (a job's \"filters\"); with several FILEs\n"
+    "each object starts with \"file\", the argument as given. A text that is valid UTF-8\n"
+    "is a JSON string; a text that is not is an object {\"base64\": \"...\"} holding its\n"
+    "exact bytes in padded base64 (RFC 4648), which Python's base64.b64decode and jq's\n"
+    "@base64d decode.\n";
+
+std::string KindList() {
+  std::string out = "Kinds:\n";
   for (const zelci::RecordKind& kind : zelci::Kinds()) {
-    out << "  " << kind.name << std::string(kind.name[0] && std::strlen(kind.name) < 18
-                                                 ? 18 - std::strlen(kind.name)
-                                                 : 1,
-                                             ' ')
-        << kind.summary << '\n';
+    std::string name = kind.name;
+    name.resize(20, ' ');
+    out += "  " + name + kind.summary + "\n";
   }
-  out << "\nexit status: 0 done, 1 the document does not read, 2 usage error\n";
+  return out;
 }
 
-int UsageError(const std::string& message) {
-  std::cerr << "zelci: " << message << "\n";
-  std::cerr << "try 'zelci --help'\n";
-  return kExitUsage;
+std::vector<std::string> KindNames() {
+  std::vector<std::string> names;
+  for (const zelci::RecordKind& kind : zelci::Kinds()) names.push_back(kind.name);
+  return names;
 }
 
-const zelci::RecordKind* FindKind(const std::string& name) {
-  for (const zelci::RecordKind& kind : zelci::Kinds()) {
-    if (name == kind.name) return &kind;
-  }
-  return nullptr;
+// A usage error found after parsing, in the form CLI11 gives its own.
+struct UsageError : CLI::ParseError {
+  explicit UsageError(const std::string& message)
+      : CLI::ParseError("UsageError", message, CLI::ExitCodes::ValidationError) {}
+};
+
+// The options that select and read a record document (inspect, check).
+struct DocumentArguments {
+  std::string kind;
+  std::string root;
+  std::vector<std::string> files;
+  CLI::Option* rootOption;
+};
+
+void AddDocumentArguments(CLI::App& command, DocumentArguments& arguments) {
+  command.add_option("FILE", arguments.files, "documents to read; '-' or none: standard input")
+      ->type_name("");
+  command
+      .add_option("--kind", arguments.kind,
+                  "read every document as KIND instead of finding its kind by the root "
+                  "element")
+      ->type_name("KIND")
+      ->check(CLI::IsMember(KindNames()));
+  arguments.rootOption =
+      command
+          .add_option("--root", arguments.root,
+                      "the root element a version document must have (default: any root)")
+          ->type_name("NAME");
 }
 
-// The kind whose root element the document has; kinds without a fixed root (a version
-// document) are taken when the root carries their marker attribute.
-const zelci::RecordKind* KindOfDocument(const std::string& text, std::string& rootName) {
-  xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::Unserialize(text);
-  xmlpp::CXmlNode root = doc.GetRootNode();
-  rootName = root.GetName();
-  for (const zelci::RecordKind& kind : zelci::Kinds()) {
-    if (kind.root[0] != '\0' && rootName == kind.root) return &kind;
+// --root applies to version documents only: refused with any other --kind.
+void CheckRootForKind(const CLI::Option* rootOption, const std::string& kind) {
+  if (rootOption->count() > 0 && !kind.empty() && kind != "version") {
+    throw UsageError("--root applies only to version documents, not to " + kind);
   }
-  if (root.HasAttribute("VersionStr")) {
-    for (const zelci::RecordKind& kind : zelci::Kinds()) {
-      if (kind.root[0] == '\0') return &kind;
-    }
+  if (rootOption->count() > 0 && rootOption->as<std::string>().empty()) {
+    throw UsageError("--root needs an element name");
   }
-  return nullptr;
 }
 
-bool ReadInput(const std::string& file, std::string& text) {
-  if (file.empty() || file == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return !std::cin.bad();
-  }
-  std::ifstream in(file.c_str(), std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+zelci::DocumentOptions ToDocumentOptions(DocumentArguments& arguments) {
+  CheckRootForKind(arguments.rootOption, arguments.kind);
+  if (arguments.files.empty()) arguments.files.push_back(zelci::kStdinArgument);
+  std::size_t stdinCount = 0;
+  for (const std::string& file : arguments.files) stdinCount += file == zelci::kStdinArgument;
+  if (stdinCount > 1) throw UsageError("standard input ('-') can be read only once");
+  zelci::DocumentOptions options;
+  options.kind = arguments.kind.empty() ? nullptr : zelci::FindKind(arguments.kind);
+  options.record.root = arguments.root;
+  return options;
 }
 
-int Sample(const std::vector<std::string>& args) {
-  std::string kindName;
-  zelci::Options options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--root") {
-      if (i + 1 >= args.size()) return UsageError("--root needs a NAME");
-      options.root = args[++i];
-    } else if (!args[i].empty() && args[i][0] == '-') {
-      return UsageError("unknown option '" + args[i] + "' for sample");
-    } else if (kindName.empty()) {
-      kindName = args[i];
-    } else {
-      return UsageError("sample takes one KIND");
-    }
+// Output goes through a buffer; a write error (a full disk, a closed pipe) shows at the
+// latest when it is flushed. The commands stop writing at the first error, so errno still
+// tells its cause when the stream failed before.
+int FinishOutput(int status) {
+  if (std::cout) {
+    errno = 0;
+    std::cout.flush();
   }
-  if (kindName.empty()) return UsageError("sample needs a KIND (see 'zelci kinds')");
-  const zelci::RecordKind* kind = FindKind(kindName);
-  if (!kind) return UsageError("unknown kind '" + kindName + "' (see 'zelci kinds')");
-  try {
-    std::cout << kind->sample(options) << "\n";
-  } catch (const std::exception& e) {
-    std::cerr << "zelci: cannot write a sample " << kind->name << ":\n"
-              << exc::DescribeChain(e) << "\n";
-    return kExitFailed;
+  if (!std::cout) {
+    std::cerr << "zelci: cannot write to standard output"
+              << (errno ? std::string(": ") + std::strerror(errno) : std::string()) << '\n';
+    return zelci::kExitFailed;
   }
-  return 0;
+  return status;
 }
 
-int Inspect(const std::vector<std::string>& args) {
-  std::string file;
+int Run(int argc, char** argv) {
+  CLI::App app(
+      "Writes sample documents of the library's record kinds; reads documents through the "
+      "records' own readers to show what they hold (inspect) and whether the writers give "
+      "the same bytes back (check); re-writes documents compact or indented (format).",
+      "zelci");
+  app.set_version_flag("--version", VersionText(), "print the tool's and the library's version");
+  app.set_help_flag("-h,--help", "print this help");
+  app.require_subcommand(0, 1);
+
+  std::string helpTopic;
+  CLI::App* help = app.add_subcommand("help", "print the help of COMMAND, or this help");
+  help->add_option("COMMAND", helpTopic, "a command")->type_name("");
+
+  CLI::App* kinds = app.add_subcommand("kinds", "list the record kinds, one per line");
+  kinds->footer(KindList());
+
+  std::string sampleKind;
+  std::string sampleRoot;
+  CLI::App* sample =
+      app.add_subcommand("sample", "write a representative document of KIND to standard output");
+  sample->add_option("KIND", sampleKind, "the record kind (see 'zelci kinds')")
+      ->required()
+      ->type_name("")
+      ->check(CLI::IsMember(KindNames()).description(""));
+  CLI::Option* sampleRootOption =
+      sample
+          ->add_option("--root", sampleRoot,
+                       "the root element of a version document (default: Version)")
+          ->type_name("NAME");
+  sample->footer(KindList() +
+                 "\nExit status: 0 done; 1 the sample cannot be written; 2 usage error.");
+
   bool json = false;
-  bool haveFile = false;
-  std::string kindName;
-  zelci::Options options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--json") {
-      json = true;
-    } else if (args[i] == "--kind" || args[i] == "--root") {
-      if (i + 1 >= args.size()) return UsageError(args[i] + " needs a value");
-      (args[i] == "--kind" ? kindName : options.root) = args[i + 1];
-      ++i;
-    } else if (args[i] != "-" && !args[i].empty() && args[i][0] == '-') {
-      return UsageError("unknown option '" + args[i] + "' for inspect");
-    } else if (!haveFile) {
-      file = args[i];
-      haveFile = true;
-    } else {
-      return UsageError("inspect takes one FILE");
-    }
+  DocumentArguments inspectArguments;
+  CLI::App* inspect = app.add_subcommand(
+      "inspect", "read documents with their records' readers and print what they hold");
+  AddDocumentArguments(*inspect, inspectArguments);
+  inspect->add_flag("--json", json, "print JSON instead of a table");
+  inspect->footer(
+      "A document's kind is found by its root element; a version document, whose root is\n"
+      "the writer's choice, by its VersionStr attribute (or the root that --root names).\n"
+      "With several FILEs, each table is headed by a line '==> FILE <==' and set apart\n"
+      "from the one before by an empty line. A document that does not read gets a\n"
+      "message on standard error with the chain of causes (each cut to its first 200\n"
+      "bytes); the other documents are still read.\n\n" +
+      std::string(kJsonForm) +
+      "\nExit status: 0 every document read; 1 one did not; 2 usage error.");
+
+  DocumentArguments checkArguments;
+  CLI::App* check =
+      app.add_subcommand("check", "read documents, write their records back, compare the bytes");
+  AddDocumentArguments(*check, checkArguments);
+  check->footer(
+      "Each document is read with its record's reader and the record written back with its\n"
+      "writer. Prints 'FILE: identical', or 'FILE: differs at byte offset N (line L, column\n"
+      "C)' and an excerpt of the document and of the writer's text at that place (quoted,\n"
+      "control characters escaped; \xe2\x80\xa6 where the text goes on, (end) where it ends). One\n"
+      "final line end of the file is not counted: the writer writes none.\n\n"
+      "Exit status: 0 every document identical; 1 one differs or does not read; 2 usage\n"
+      "error.");
+
+  bool indent = false;
+  std::string formatFile = zelci::kStdinArgument;
+  CLI::App* format =
+      app.add_subcommand("format", "re-write a document compact (default) or indented");
+  format->add_option("FILE", formatFile, "the document; '-' or none: standard input")
+      ->type_name("");
+  format->add_flag("--indent", indent, "indent with tabs, one element per line");
+  format->footer(
+      "The document is parsed and written again by the XML component, not by a record: any\n"
+      "well-formed document is taken, its elements, attributes and texts kept; comments,\n"
+      "processing instructions and white space between elements are dropped. The compact\n"
+      "form is the one the records' writers give.\n\n"
+      "Exit status: 0 done; 1 the document does not read; 2 usage error.");
+  app.footer(KindList() +
+             "\nExit status: 0 done; 1 a document does not read, check found a difference,\n"
+             "or output failed; 2 usage error. 'zelci help COMMAND' or 'zelci COMMAND --help'\n"
+             "prints a command's help.");
+
+  if (argc < 2) {
+    std::cerr << app.help();
+    return zelci::kExitUsage;
   }
-  const zelci::RecordKind* kind = nullptr;
-  if (!kindName.empty()) {
-    kind = FindKind(kindName);
-    if (!kind) return UsageError("unknown kind '" + kindName + "' (see 'zelci kinds')");
-  }
-  std::string text;
-  if (!ReadInput(file, text)) {
-    std::cerr << "zelci: cannot read '" << file << "': " << std::strerror(errno) << "\n";
-    return kExitFailed;
-  }
-  const std::string source = haveFile && file != "-" ? file : "standard input";
   try {
-    if (!kind) {
-      std::string rootName;
-      kind = KindOfDocument(text, rootName);
-      if (!kind) {
-        std::cerr << "zelci: " << source << ": no record kind has the root element '" << rootName
-                  << "' (use --kind)\n";
-        return kExitFailed;
+    // A first word that is neither an option nor a command is an unknown command.
+    const std::string first = argv[1];
+    if (first[0] != '-' &&
+        app.get_subcommands([&](CLI::App* c) { return c->get_name() == first; }).empty()) {
+      throw UsageError("unknown command '" + first + "'");
+    }
+    app.parse(argc, argv);
+    if (help->parsed()) {
+      if (helpTopic.empty()) {
+        std::cout << app.get_formatter()->make_help(&app, "zelci", CLI::AppFormatMode::Normal);
+      } else {
+        const std::vector<CLI::App*> commands =
+            app.get_subcommands([&](CLI::App* c) { return c->get_name() == helpTopic; });
+        if (commands.empty()) throw UsageError("unknown command '" + helpTopic + "'");
+        std::cout << commands.front()->help("zelci");
       }
-    }
-    zelci::Report report = kind->read(text, options);
-    if (json) {
-      zelci::PrintJson(std::cout, report);
+    } else if (kinds->parsed()) {
+      for (const zelci::RecordKind& kind : zelci::Kinds()) std::cout << kind.name << '\n';
+    } else if (sample->parsed()) {
+      CheckRootForKind(sampleRootOption, sampleKind);
+      zelci::Options options;
+      options.root = sampleRoot;
+      return FinishOutput(zelci::Sample(*zelci::FindKind(sampleKind), options));
+    } else if (inspect->parsed()) {
+      const zelci::DocumentOptions options = ToDocumentOptions(inspectArguments);
+      return FinishOutput(zelci::Inspect(inspectArguments.files, options, json));
+    } else if (check->parsed()) {
+      const zelci::DocumentOptions options = ToDocumentOptions(checkArguments);
+      return FinishOutput(zelci::Check(checkArguments.files, options));
+    } else if (format->parsed()) {
+      return FinishOutput(zelci::Format(formatFile, indent));
     } else {
-      zelci::PrintText(std::cout, report);
+      throw UsageError("a command is required");
     }
-  } catch (const std::exception& e) {
-    std::cerr << "zelci: " << source << " does not read"
-              << (kind ? std::string(" as ") + kind->name : std::string()) << ":\n"
-              << exc::DescribeChain(e) << "\n";
-    return kExitFailed;
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return FinishOutput(app.exit(e));  // --help, --version
+    std::string command = "zelci";
+    for (const CLI::App* c : app.get_subcommands()) {
+      if (c != help) command += " " + c->get_name();
+    }
+    std::cerr << "zelci: " << e.what() << "\ntry '" << command << " --help'\n";
+    return zelci::kExitUsage;
   }
-  return 0;
+  return FinishOutput(0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) {
-    PrintUsage(std::cerr);
-    return kExitUsage;
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    // Nothing should get here; if it does, it is reported, not an abort.
+    std::cerr << "zelci: " << zelci::Shorten(e.what()) << '\n';
+    return zelci::kExitFailed;
+  } catch (...) {
+    std::cerr << "zelci: unknown exception\n";
+    return zelci::kExitFailed;
   }
-  const std::string command = args[0];
-  args.erase(args.begin());
-  if (command == "--help" || command == "-h" || command == "help") {
-    PrintUsage(std::cout);
-    return 0;
-  }
-  if (command == "kinds") {
-    for (const zelci::RecordKind& kind : zelci::Kinds()) std::cout << kind.name << "\n";
-    return 0;
-  }
-  if (command == "sample") return Sample(args);
-  if (command == "inspect") return Inspect(args);
-  return UsageError("unknown command '" + command + "'");
 }

@@ -1,8 +1,12 @@
+// The registry of record kinds, and the table and JSON forms of a report.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "zelci.h"
 
@@ -38,12 +42,62 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
-void PrintJsonValue(std::ostream& out, const Value& value) {
-  if (value.kind == Value::Text) {
-    out << JsonString(value.text);
-  } else {
-    out << value.text;
+// RFC 4648 base64 with padding, the form Python's base64 module and jq's @base64d decode.
+std::string Base64(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const std::uint32_t n =
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) << 16) |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1]) << 8) |
+        static_cast<unsigned char>(bytes[i + 2]);
+    out += kDigits[(n >> 18) & 63];
+    out += kDigits[(n >> 12) & 63];
+    out += kDigits[(n >> 6) & 63];
+    out += kDigits[n & 63];
   }
+  const std::size_t rest = bytes.size() - i;
+  if (rest > 0) {
+    std::uint32_t n = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) << 16);
+    if (rest == 2) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1]) << 8);
+    out += kDigits[(n >> 18) & 63];
+    out += kDigits[(n >> 12) & 63];
+    out += rest == 2 ? kDigits[(n >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+// Whether nlohmann-json's serializer takes text as a string: exactly when it is valid UTF-8
+// (no overlong forms, surrogates or code points beyond U+10FFFF).
+bool IsUtf8(const std::string& text) {
+  try {
+    nlohmann::json(text).dump();
+    return true;
+  } catch (const nlohmann::json::type_error&) {
+    return false;
+  }
+}
+
+nlohmann::ordered_json JsonText(const std::string& text) {
+  if (IsUtf8(text)) return text;
+  nlohmann::ordered_json bytes = nlohmann::ordered_json::object();
+  bytes["base64"] = Base64(text);
+  return bytes;
+}
+
+nlohmann::ordered_json JsonValue(const Value& value) {
+  switch (value.kind) {
+    case Value::Number:
+      return value.number;
+    case Value::Flag:
+      return value.number != 0;
+    case Value::Text:
+      break;
+  }
+  return JsonText(value.text);
 }
 
 }  // namespace
@@ -58,28 +112,11 @@ Registration::Registration(const RecordKind& kind) {
 
 const std::vector<RecordKind>& Kinds() { return Registry(); }
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (u < 0x20 || u == 0x7f) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", u);
-          out += buf;
-        } else {
-          out += c;  // bytes of 0x80 and above pass as they are
-        }
-    }
+const RecordKind* FindKind(const std::string& name) {
+  for (const RecordKind& kind : Kinds()) {
+    if (name == kind.name) return &kind;
   }
-  out += '"';
-  return out;
+  return nullptr;
 }
 
 void PrintText(std::ostream& out, const Report& report) {
@@ -106,41 +143,37 @@ void PrintText(std::ostream& out, const Report& report) {
       cells.push_back(line);
     }
     auto printRow = [&](const std::vector<std::string>& line) {
-      out << "  ";
+      std::string text = "  ";
       for (std::size_t c = 0; c < line.size(); ++c) {
-        out << line[c];
-        if (c + 1 < line.size()) out << std::string(widths[c] - line[c].size() + 2, ' ');
+        text += line[c];
+        if (c + 1 < line.size()) text += std::string(widths[c] - line[c].size() + 2, ' ');
       }
-      out << '\n';
+      // An empty last cell leaves no trailing blanks.
+      text.erase(text.find_last_not_of(' ') + 1);
+      out << text << '\n';
     };
     printRow(table.columns);
     for (const auto& line : cells) printRow(line);
   }
 }
 
-void PrintJson(std::ostream& out, const Report& report) {
-  out << "{\"kind\": " << JsonString(report.kind) << ", \"fields\": {";
-  for (std::size_t i = 0; i < report.fields.size(); ++i) {
-    if (i) out << ", ";
-    out << JsonString(report.fields[i].first) << ": ";
-    PrintJsonValue(out, report.fields[i].second);
-  }
-  out << '}';
+void PrintJson(std::ostream& out, const Report& report, const std::string* file) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  if (file) object["file"] = JsonText(*file);
+  object["kind"] = JsonText(report.kind);
+  nlohmann::ordered_json& fields = object["fields"] = nlohmann::ordered_json::object();
+  for (const auto& field : report.fields) fields[field.first] = JsonValue(field.second);
   for (const Table& table : report.tables) {
-    out << ", " << JsonString(table.name) << ": [";
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-      if (r) out << ", ";
-      out << '{';
-      for (std::size_t c = 0; c < table.rows[r].size() && c < table.columns.size(); ++c) {
-        if (c) out << ", ";
-        out << JsonString(table.columns[c]) << ": ";
-        PrintJsonValue(out, table.rows[r][c]);
+    nlohmann::ordered_json& rows = object[table.name] = nlohmann::ordered_json::array();
+    for (const auto& row : table.rows) {
+      nlohmann::ordered_json line = nlohmann::ordered_json::object();
+      for (std::size_t c = 0; c < row.size() && c < table.columns.size(); ++c) {
+        line[table.columns[c]] = JsonValue(row[c]);
       }
-      out << '}';
+      rows.push_back(std::move(line));
     }
-    out << ']';
   }
-  out << "}\n";
+  out << object.dump() << '\n';
 }
 
 }  // namespace zelci

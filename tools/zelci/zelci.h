@@ -13,17 +13,18 @@
 
 namespace zelci {
 
-// One value of a report; the kind decides how JSON shows it.
+// One value of a report: text shows it in the table; the kind decides how JSON shows it.
 struct Value {
   enum Kind { Text, Number, Flag };
   Kind kind;
   std::string text;
+  std::uint64_t number;
 
-  static Value Str(const std::string& s) { return Value{Text, s}; }
-  static Value Num(std::uint64_t n) { return Value{Number, std::to_string(n)}; }
-  static Value Bool(bool b) { return Value{Flag, b ? "true" : "false"}; }
-  static Value Guid(const guid::guid_t& g) { return Value{Text, g.ToStr()}; }
-  static Value Time(const datetime::CDateTime& t) { return Value{Text, t.ToIso8601()}; }
+  static Value Str(const std::string& s) { return Value{Text, s, 0}; }
+  static Value Num(std::uint64_t n) { return Value{Number, std::to_string(n), n}; }
+  static Value Bool(bool b) { return Value{Flag, b ? "true" : "false", b ? 1u : 0u}; }
+  static Value Guid(const guid::guid_t& g) { return Str(g.ToStr()); }
+  static Value Time(const datetime::CDateTime& t) { return Str(t.ToIso8601()); }
 };
 
 // Rows of equal columns, such as a job's filters.
@@ -48,14 +49,17 @@ struct Options {
 };
 
 // A record kind: its name on the command line, the root element that identifies its
-// documents (empty: any root, tried last), a sample writer and a reader. read must go
-// through the record's own FromXmlString and throw on failure.
+// documents (empty: any root, tried last), a sample writer, a reader that reports what the
+// record holds, and a rewriter that reads the document and writes the record back. read and
+// rewrite must go through the record's own FromXmlString (and rewrite through its
+// ToXmlString) and throw on failure.
 struct RecordKind {
   const char* name;
   const char* root;
   const char* summary;
   std::string (*sample)(const Options& options);
   Report (*read)(const std::string& text, const Options& options);
+  std::string (*rewrite)(const std::string& text, const Options& options);
 };
 
 // Kinds register themselves from their own source file:
@@ -63,12 +67,17 @@ struct RecordKind {
 struct Registration {
   explicit Registration(const RecordKind& kind);
 };
+// Sorted by name.
 const std::vector<RecordKind>& Kinds();
+// The kind of that name, or null.
+const RecordKind* FindKind(const std::string& name);
 
-// Printing.
+// Printing. The JSON form of a text is a JSON string when the text is valid UTF-8, and
+// otherwise an object {"base64": "..."} holding its bytes in base64 (RFC 4648, padded).
+// PrintJson writes one line holding one JSON object: "file" first when file is not null,
+// then "kind", "fields" and one array per table.
 void PrintText(std::ostream& out, const Report& report);
-void PrintJson(std::ostream& out, const Report& report);
-std::string JsonString(const std::string& text);
+void PrintJson(std::ostream& out, const Report& report, const std::string* file);
 
 }  // namespace zelci
 

@@ -276,7 +276,7 @@ void SetRaw(xml::detail::document_impl* doc, const void* element, pugi::xml_node
 }
 
 void CheckFormat(xml::text_ref format) {
-  if (format.data() != CXmlNode::DefaultDateTimeFormat &&
+  if (format.data() != CXmlNode::DefaultDateTimeFormat.data() &&
       (format.size() != sizeof(kDateTimeFormat) - 1 ||
        std::memcmp(format.data(), kDateTimeFormat, format.size()) != 0)) {
     throw CXmlException("unsupported date-time format " + Quote(format));
@@ -417,7 +417,9 @@ CXmlParseException::~CXmlParseException() {}
 
 // ---- CXmlNode -----------------------------------------------------------------------------
 
-const char* const CXmlNode::DefaultDateTimeFormat = kDateTimeFormat;
+// Built first of this library's static objects (COMMONLIB_INIT_FIRST), and this library is
+// initialised before every library that links it: no static initialiser can read it unbuilt.
+const std::string CXmlNode::DefaultDateTimeFormat COMMONLIB_INIT_FIRST = kDateTimeFormat;
 
 std::string CXmlNode::GetName() const { return access::Node(*this).name(); }
 

@@ -16,7 +16,7 @@
 // Where SSE2 is there (every x86-64 processor has it), runs of text and values are skipped 16
 // bytes at a time and the common start tag is read 64 bytes at a time as bit masks;
 // elsewhere everything goes byte by byte, with the same results.
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__SSE2__) && !defined(ZELCI_NO_SIMD) && (defined(__GNUC__) || defined(__clang__))
 #include <emmintrin.h>
 #define COMMONLIB_XML_CHECK_SSE2 1
 #endif

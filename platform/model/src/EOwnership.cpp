@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "commonlib/export.h"
 #include "exc/exc.h"
 
 namespace tebplatform {
@@ -54,10 +55,12 @@ EOwnershipType::type EOwnershipType::FromStr(const std::string& text) {
   return static_cast<type>(code);
 }
 
-const char* const EOwnershipMode::NotSet = "NotSet";
-const char* const EOwnershipMode::Exclusive = "Exclusive";
-const char* const EOwnershipMode::Shared = "Shared";
-const char* const EOwnershipMode::Managed = "Managed";
+// Built first of this library's static objects (COMMONLIB_INIT_FIRST), and this library is
+// initialised before every library that links it: no static initialiser can read them unbuilt.
+const std::string EOwnershipMode::NotSet COMMONLIB_INIT_FIRST = "NotSet";
+const std::string EOwnershipMode::Exclusive COMMONLIB_INIT_FIRST = "Exclusive";
+const std::string EOwnershipMode::Shared COMMONLIB_INIT_FIRST = "Shared";
+const std::string EOwnershipMode::Managed COMMONLIB_INIT_FIRST = "Managed";
 
 }  // namespace structs
 }  // namespace model

@@ -57,7 +57,7 @@ class COMMONLIB_API CXmlNode : public xml::xml_holder_t {
  public:
   // The date-time format of the typed date-time attributes: ISO 8601 in UTC with
   // microseconds, "YYYY-MM-DDTHH:MM:SS.ffffffZ". The only format the component knows.
-  static const char* const DefaultDateTimeFormat;
+  static const std::string DefaultDateTimeFormat;
 
   // The element's name.
   std::string GetName() const;

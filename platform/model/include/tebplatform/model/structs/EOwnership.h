@@ -26,13 +26,14 @@ struct TEBMODELLIB_API EOwnershipType {
   static type FromStr(const std::string& text);
 };
 
-// The ownership modes, as text constants (constant-initialised, so usable at any time of
-// static initialisation).
+// The ownership modes, as text constants. They are built before any other static object of
+// this library, and the libraries linking it are initialised after it, so every static
+// initialiser of theirs may read them.
 struct TEBMODELLIB_API EOwnershipMode {
-  static const char* const NotSet;     // "NotSet"
-  static const char* const Exclusive;  // "Exclusive"
-  static const char* const Shared;     // "Shared"
-  static const char* const Managed;    // "Managed"
+  static const std::string NotSet;     // "NotSet"
+  static const std::string Exclusive;  // "Exclusive"
+  static const std::string Shared;     // "Shared"
+  static const std::string Managed;    // "Managed"
 };
 
 }  // namespace structs

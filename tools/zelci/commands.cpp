@@ -1,0 +1,178 @@
+// The commands: sample, inspect, check and format.
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tool.h"
+#include "xmlpp/xmlpp.h"
+#include "zelci.h"
+
+namespace zelci {
+
+namespace {
+
+// A document read from an input.
+struct Document {
+  std::string name;  // as messages show it
+  std::string text;
+  const RecordKind* kind;
+};
+
+// The kind whose root element the document has. Kinds without a fixed root (a version
+// document) are taken when the root carries their marker attribute, or has the name --root
+// asks for.
+const RecordKind* KindOfDocument(const std::string& text, const Options& options,
+                                 std::string& rootName) {
+  xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::Unserialize(text);
+  xmlpp::CXmlNode root = doc.GetRootNode();
+  rootName = root.GetName();
+  for (const RecordKind& kind : Kinds()) {
+    if (kind.root[0] != '\0' && rootName == kind.root) return &kind;
+  }
+  if (root.HasAttribute("VersionStr") || (!options.root.empty() && rootName == options.root)) {
+    for (const RecordKind& kind : Kinds()) {
+      if (kind.root[0] == '\0') return &kind;
+    }
+  }
+  return nullptr;
+}
+
+// Reads the input whole; an empty input is no document. Prints why and returns false when
+// there is nothing to read.
+bool ReadDocument(const std::string& argument, Document& doc) {
+  doc.name = DisplayName(argument);
+  doc.kind = nullptr;
+  std::string error;
+  if (!ReadInput(argument, doc.text, error)) {
+    std::cerr << "zelci: " << error << '\n';
+    return false;
+  }
+  if (doc.text.empty()) {
+    std::cerr << "zelci: " << doc.name << " is empty: no document to read\n";
+    return false;
+  }
+  return true;
+}
+
+// ReadDocument, then the document's kind: --kind, or the one its root element names.
+bool LoadRecordDocument(const std::string& argument, const DocumentOptions& options,
+                        Document& doc) {
+  if (!ReadDocument(argument, doc)) return false;
+  doc.kind = options.kind;
+  if (doc.kind) return true;
+  std::string rootName;
+  try {
+    doc.kind = KindOfDocument(doc.text, options.record, rootName);
+  } catch (const std::exception& e) {
+    PrintFailure(std::cerr, doc.name + " does not read:", e);
+    return false;
+  }
+  if (!doc.kind) {
+    std::cerr << "zelci: " << doc.name << ": no record kind has the root element '"
+              << Shorten(rootName) << "' (use --kind)\n";
+  }
+  return doc.kind != nullptr;
+}
+
+void ReadFailed(const Document& doc, const std::exception& e) {
+  PrintFailure(std::cerr, doc.name + " does not read as " + doc.kind->name + ":", e);
+}
+
+// Loads each input's record document and passes it to each, which returns false for a
+// document that fails its command; what each throws is reported as the document not reading
+// as its kind. The exit status: 1 when any input did not load or failed. Stops when standard
+// output fails (the caller reports that).
+template <typename Each>
+int ForEachDocument(const std::vector<std::string>& inputs, const DocumentOptions& options,
+                    Each each) {
+  int status = 0;
+  for (const std::string& argument : inputs) {
+    // What went before comes out before any message about this input.
+    std::cout.flush();
+    if (!std::cout) break;
+    Document doc;
+    if (!LoadRecordDocument(argument, options, doc)) {
+      status = kExitFailed;
+      continue;
+    }
+    try {
+      if (!each(argument, doc)) status = kExitFailed;
+    } catch (const std::exception& e) {
+      ReadFailed(doc, e);
+      status = kExitFailed;
+    }
+  }
+  return status;
+}
+
+// A file usually ends with a line end that the writer, which writes none, does not produce:
+// the text without that one final "\n".
+std::string WithoutFinalLineEnd(const std::string& text) {
+  if (!text.empty() && text[text.size() - 1] == '\n') return text.substr(0, text.size() - 1);
+  return text;
+}
+
+}  // namespace
+
+int Sample(const RecordKind& kind, const Options& options) {
+  std::string text;
+  try {
+    text = kind.sample(options);
+  } catch (const std::exception& e) {
+    PrintFailure(std::cerr, std::string("cannot write a sample ") + kind.name + ":", e);
+    return kExitFailed;
+  }
+  std::cout << text << '\n';
+  return 0;
+}
+
+int Inspect(const std::vector<std::string>& inputs, const DocumentOptions& options, bool json) {
+  const bool several = inputs.size() > 1;
+  bool first = true;
+  return ForEachDocument(inputs, options, [&](const std::string& argument, const Document& doc) {
+    const Report report = doc.kind->read(doc.text, options.record);
+    if (json) {
+      PrintJson(std::cout, report, several ? &argument : nullptr);
+    } else {
+      if (several) std::cout << (first ? "" : "\n") << "==> " << doc.name << " <==\n";
+      PrintText(std::cout, report);
+    }
+    first = false;
+    return true;
+  });
+}
+
+int Check(const std::vector<std::string>& inputs, const DocumentOptions& options) {
+  return ForEachDocument(inputs, options, [&](const std::string&, const Document& doc) {
+    const std::string written = doc.kind->rewrite(doc.text, options.record);
+    const std::string text = WithoutFinalLineEnd(doc.text);
+    const Difference d = FirstDifference(text, written);
+    if (d.same) {
+      std::cout << doc.name << ": identical\n";
+      return true;
+    }
+    std::cout << doc.name << ": differs at byte offset " << d.offset << " (line " << d.line
+              << ", column " << d.column << ")\n"
+              << "  document: " << Excerpt(text, d.offset) << '\n'
+              << "  writer:   " << Excerpt(written, d.offset) << '\n';
+    return false;
+  });
+}
+
+int Format(const std::string& input, bool indent) {
+  Document doc;
+  if (!ReadDocument(input, doc)) return kExitFailed;
+  std::string text;
+  try {
+    text = xmlpp::CXmlDocument::Unserialize(doc.text).Serialize(indent);
+  } catch (const std::exception& e) {
+    PrintFailure(std::cerr, doc.name + " does not read:", e);
+    return kExitFailed;
+  }
+  std::cout << text;
+  if (text.empty() || text[text.size() - 1] != '\n') std::cout << '\n';
+  return 0;
+}
+
+}  // namespace zelci

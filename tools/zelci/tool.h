@@ -1,0 +1,64 @@
+// The commands of zelci and what they share: reading inputs, showing failures, finding where
+// two texts differ.
+#ifndef ZELCLIENTINTERACTIONLIB_TOOLS_TOOL_H_
+#define ZELCLIENTINTERACTIONLIB_TOOLS_TOOL_H_
+
+#include <cstddef>
+#include <exception>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "zelci.h"
+
+namespace zelci {
+
+// Exit statuses: 0 done (for check: every document identical).
+const int kExitFailed = 1;  // an input does not read, a document differs, output failed
+const int kExitUsage = 2;   // the command line is wrong
+
+// Inputs are named by their command-line argument; "-" is standard input.
+const char* const kStdinArgument = "-";
+// How messages and headers name an input: the argument, or "standard input" for "-".
+std::string DisplayName(const std::string& argument);
+// Reads the whole input into text. On failure returns false and sets error to a message that
+// names the input and says why (directories, missing and unreadable files included).
+bool ReadInput(const std::string& argument, std::string& text, std::string& error);
+
+// Messages longer than this many bytes are cut when shown.
+const std::size_t kMessageLimit = 200;
+// message when it is at most kMessageLimit bytes; otherwise its first kMessageLimit bytes
+// (fewer when that would split a UTF-8 sequence) and "… (N bytes in all)".
+std::string Shorten(const std::string& message);
+// Writes "zelci: " heading, then the message of e and of each of its nested causes,
+// outermost first, one per line, each cut by Shorten.
+void PrintFailure(std::ostream& err, const std::string& heading, const std::exception& e);
+
+// Where two texts first differ. offset is 0-based; line and column are 1-based and count
+// bytes, as the XML reader's positions do. The bytes before offset are the same in both,
+// so the position holds for either text.
+struct Difference {
+  bool same;
+  std::size_t offset;
+  std::size_t line;
+  std::size_t column;
+};
+Difference FirstDifference(const std::string& a, const std::string& b);
+// A short piece of text around offset: quoted, control characters escaped, with "…" outside
+// the quotes where text goes on, and " (end)" when the text ends within the piece.
+std::string Excerpt(const std::string& text, std::size_t offset);
+
+// The commands. Each writes its results to standard output and its failures to standard
+// error, and returns the exit status.
+struct DocumentOptions {
+  const RecordKind* kind;  // --kind, or null: found from the root element
+  Options record;          // what the kind looks at
+};
+int Sample(const RecordKind& kind, const Options& options);
+int Inspect(const std::vector<std::string>& inputs, const DocumentOptions& options, bool json);
+int Check(const std::vector<std::string>& inputs, const DocumentOptions& options);
+int Format(const std::string& input, bool indent);
+
+}  // namespace zelci
+
+#endif  // ZELCLIENTINTERACTIONLIB_TOOLS_TOOL_H_
