@@ -8,7 +8,9 @@
 # runs from the prefix and from a copy of the prefix moved elsewhere.
 #
 # The consumers are built with the toolchain of this build (compiler, its flags, linker flags,
-# toolchain file, sysroot) and run through its emulator when it has one.
+# toolchain file, sysroot) and run through its emulator when it has one. Third-party libraries
+# that the toolchain does not find by itself (a cross build's unpacked target packages) are
+# made known to the link and the run; ours never are.
 #
 # Included by tests/CMakeLists.txt, this file registers the tests; run with `cmake -P`, it
 # performs one step of them (ZELCI_STEP).
@@ -37,6 +39,14 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     list(APPEND _zelci_variants as-needed)
   endif()
 
+  # Directories of the third-party shared libraries ours link, for a toolchain whose own
+  # directories do not hold them (a cross build's unpacked target packages).
+  set(_zelci_dependency_dirs "")
+  if(TARGET pugixml::shared)
+    set(_zelci_dependency_dirs "$<TARGET_FILE_DIR:pugixml::shared>")
+  endif()
+  set(_zelci_implicit_dirs ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES})
+
   # What the steps need of this build, written once; values are kept verbatim (bracket
   # arguments), lists such as the emulator's command line included.
   set(_zelci_settings "${_zelci_consumer_dir}/settings.cmake")
@@ -52,7 +62,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
           "TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}" "SYSROOT=${CMAKE_SYSROOT}"
           "EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" "GENERATOR=${CMAKE_GENERATOR}"
           "MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}" "PKG_CONFIG=${ZELCI_PKG_CONFIG}"
-          "READELF=${ZELCI_READELF}" "HAS_TOOL=$<TARGET_EXISTS:zelci>")
+          "READELF=${ZELCI_READELF}" "HAS_TOOL=$<TARGET_EXISTS:zelci>"
+          "DEPENDENCY_DIRS=${_zelci_dependency_dirs}" "IMPLICIT_DIRS=${_zelci_implicit_dirs}")
     string(FIND "${_pair}" "=" _eq)
     string(SUBSTRING "${_pair}" 0 ${_eq} _key)
     math(EXPR _eq "${_eq} + 1")
@@ -129,9 +140,32 @@ function(zelci_run)
   set(zelci_out "${out}" PARENT_SCOPE)
 endfunction()
 
+# The third-party library directories the toolchain does not search by itself. The link finds
+# them through -rpath-link; a run, through LD_LIBRARY_PATH holding them alone: none of our
+# libraries is there, so ours must still be found through their run-time search paths.
+set(_dependency_dirs "")
+foreach(_dir IN LISTS ZELCI_DEPENDENCY_DIRS)
+  get_filename_component(_dir "${_dir}" REALPATH)
+  set(_implicit OFF)
+  foreach(_known IN LISTS ZELCI_IMPLICIT_DIRS)
+    get_filename_component(_known "${_known}" REALPATH)
+    if(_dir STREQUAL _known)
+      set(_implicit ON)
+    endif()
+  endforeach()
+  if(NOT _implicit)
+    list(APPEND _dependency_dirs "${_dir}")
+  endif()
+endforeach()
+
 # Runs a built program (through the emulator of a cross build) and shows its output.
 function(zelci_run_program program)
+  if(_dependency_dirs)
+    string(REPLACE ";" ":" _path "${_dependency_dirs}")
+    set(ENV{LD_LIBRARY_PATH} "${_path}")
+  endif()
   zelci_run(${ZELCI_EMULATOR} "${program}" ${ARGN})
+  unset(ENV{LD_LIBRARY_PATH})
   message(STATUS "${program}:\n${zelci_out}")
   set(zelci_out "${zelci_out}" PARENT_SCOPE)
 endfunction()
@@ -181,6 +215,9 @@ set(_linker_flags "${ZELCI_EXE_LINKER_FLAGS}")
 if(ZELCI_VARIANT STREQUAL "as-needed")
   string(APPEND _linker_flags " -Wl,--as-needed")
 endif()
+foreach(_dir IN LISTS _dependency_dirs)
+  string(APPEND _linker_flags " -Wl,-rpath-link,${_dir}")
+endforeach()
 string(STRIP "${_linker_flags}" _linker_flags)
 
 # Configure options that hand this build's toolchain to a consumer project.
@@ -199,16 +236,14 @@ foreach(_var TOOLCHAIN_FILE SYSROOT CXX_TARGET)
     list(APPEND _toolchain_options "-D${_cmake_var}=${ZELCI_${_var}}")
   endif()
 endforeach()
-if(ZELCI_EMULATOR)
-  string(REPLACE ";" "\\;" _emulator "${ZELCI_EMULATOR}")
-  list(APPEND _toolchain_options "-DCMAKE_CROSSCOMPILING_EMULATOR=${_emulator}")
-endif()
-# Only the prefix may provide the package: the system's and the user's places are not searched.
+# The emulator is not handed on: the steps run the programs through it themselves.
+# Only the prefix may provide the package: the system's places and the package registries are
+# not searched (PATH is, for the compiler's sake; the steps check where the package was found).
 set(_find_options
     "-DCMAKE_PREFIX_PATH=${ZELCI_PREFIX}"
     -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF
-    -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF
-    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF)
 if(ZELCI_SYSROOT OR ZELCI_TOOLCHAIN_FILE)
   # A cross toolchain file may confine find_package to the sysroot; the prefix lies outside it.
   list(APPEND _find_options -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH)
