@@ -62,7 +62,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
           "TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}" "SYSROOT=${CMAKE_SYSROOT}"
           "EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" "GENERATOR=${CMAKE_GENERATOR}"
           "MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}" "PKG_CONFIG=${ZELCI_PKG_CONFIG}"
-          "READELF=${ZELCI_READELF}" "HAS_TOOL=$<TARGET_EXISTS:zelci>"
+          "READELF=${ZELCI_READELF}"
           "DEPENDENCY_DIRS=${_zelci_dependency_dirs}" "IMPLICIT_DIRS=${_zelci_implicit_dirs}")
     string(FIND "${_pair}" "=" _eq)
     string(SUBSTRING "${_pair}" 0 ${_eq} _key)
