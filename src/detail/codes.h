@@ -8,7 +8,6 @@
 #include <string>
 
 #include "attributes.h"
-#include "exc/exc.h"
 #include "util/fromstr.h"
 #include "xmlpp/xmlpp.h"
 
@@ -47,15 +46,16 @@ inline std::uint32_t ParseCode(const std::string& text) {
     inRange = false;  // beyond 64 bits, so beyond 32 as well
   }
   if (!inRange || value < kCodeMin || value > kCodeMax) {
-    throw std::out_of_range(exc::QuoteForMessage(text) +
+    // The text read as a number, so it holds only a sign and digits: safe to quote as it is.
+    throw std::out_of_range("'" + text + "'" +
                             " is out of range for a 32-bit code (-2147483648 to 4294967295)");
   }
   return static_cast<std::uint32_t>(static_cast<unsigned long long>(value));
 }
 
 // Reads the code in attribute name of node; errors name the attribute and the element.
-inline std::uint32_t ReadCode(const xmlpp::CXmlNode& node, xml::text_ref name) {
-  return ReadAttribute(node, name, ParseCode);
+inline std::uint32_t ReadCode(const xmlpp::CXmlNode& node, const char* element, const char* name) {
+  return ReadAttribute(node, element, name, ParseCode);
 }
 
 }  // namespace detail

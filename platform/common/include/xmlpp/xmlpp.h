@@ -81,7 +81,10 @@ class COMMONLIB_API CXmlNode : public xml::xml_holder_t {
   // when the element came from parsed text: the words that begin the getters' errors, for a
   // caller's own message about a value it read. Names are quoted as exc::QuoteForMessage
   // quotes them.
+  // This member is an extension of this component; XMLPP_HAS_DESCRIBE_ATTRIBUTE tells callers
+  // that it is there.
   std::string DescribeAttribute(xml::text_ref name) const;
+#define XMLPP_HAS_DESCRIBE_ATTRIBUTE 1
 
   void SetAttribute(xml::text_ref name, const std::string& value);
   std::string GetAttribute(xml::text_ref name) const;
