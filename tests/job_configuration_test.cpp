@@ -653,7 +653,7 @@ TEST(JobConfiguration, ExampleDocuments) {
   EXPECT_EQ(consistent.filters, ignored.filters);
 
   const SJobConfiguration foreign =
-      SJobConfiguration::FromXmlString(read("job-configuration-foreign.xml"));
+      SJobConfiguration::FromXmlString(read("lenient/job-configuration-foreign.xml"));
   EXPECT_EQ((std::vector<std::string>{"/Users/shared", "*/Caches/*"}), FilterValues(foreign));
   EXPECT_EQ("Laptop sync", foreign.job.name);
 
