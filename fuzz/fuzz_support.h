@@ -93,6 +93,12 @@ inline void CheckGuardFailure(const std::exception& e, const std::string& expect
                    exc::DescribeChain(e));
   // Every message of the chain says something.
   ZELCI_FUZZ_CHECK(*cause.what() != '\0', exc::DescribeChain(e));
+  // The cause quotes the input with its control characters escaped: it holds none of them
+  // (only the guard message keeps the input as it is).
+  for (const char* p = cause.what(); *p != '\0'; ++p) {
+    const unsigned char byte = static_cast<unsigned char>(*p);
+    ZELCI_FUZZ_CHECK(byte >= 0x20 && byte != 0x7f, exc::QuoteForMessage(cause.what()));
+  }
 }
 
 // ---- Values from fuzzed bytes ------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "exc/exc.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -53,9 +54,9 @@ bool RefBool(const std::string& text, bool& out) {
   return false;
 }
 
-// "0", or decimal digits without a leading zero, within 64 bits.
+// Decimal digits, leading zeros included, within 64 bits.
 bool RefUint64(const std::string& text, std::uint64_t& out) {
-  if (text.empty() || (text[0] == '0' && text.size() > 1)) return false;
+  if (text.empty()) return false;
   std::uint64_t value = 0;
   for (char c : text) {
     if (!IsDigit(c)) return false;
@@ -202,10 +203,40 @@ void CheckMissing(const xmlpp::CXmlNode& node, const std::string& name) {
   ZELCI_FUZZ_CHECK(!TryGet([&] { return node.GetAttribute(name); }, text, error), name);
 }
 
+// Where an element starts, as messages give it: its '<' in text, which pugixml read as it is
+// (UTF-8, or ASCII until there); lines end at LF, columns count bytes. Empty when the text
+// may have been converted before it (a byte from 0x80 up before it, or a UTF-16 mark), where
+// offsets of the text and of what pugixml read differ.
+bool RefPlace(const std::string& text, pugi::xml_node ref, std::string& place) {
+  const std::ptrdiff_t name = ref.offset_debug();
+  if (name < 1 || static_cast<std::size_t>(name) > text.size()) return false;
+  const std::size_t start = static_cast<std::size_t>(name) - 1;
+  std::size_t line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < start; ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  if (text[start] != '<') return false;
+  place = " at line " + std::to_string(line) + ", column " + std::to_string(start - lineStart + 1);
+  return true;
+}
+
 // Walks the component's element beside pugixml's, up to kMaxElements in all.
-void CheckElement(const xmlpp::CXmlNode& node, pugi::xml_node ref, std::size_t& visited) {
+void CheckElement(const std::string& text, const xmlpp::CXmlNode& node, pugi::xml_node ref,
+                  std::size_t& visited) {
   ++visited;
   ZELCI_FUZZ_CHECK(node.GetName() == ref.name(), ref.name());
+  std::string place;
+  if (RefPlace(text, ref, place)) {
+    const std::string described = node.DescribeAttribute("x");
+    ZELCI_FUZZ_CHECK(
+        described == "attribute 'x' of element " + exc::QuoteForMessage(ref.name()) + place,
+        described + " / expected" + place);
+  }
   std::size_t attributes = 0;
   std::string longest;
   for (pugi::xml_attribute a = ref.first_attribute(); a && attributes < kMaxAttributes;
@@ -229,7 +260,7 @@ void CheckElement(const xmlpp::CXmlNode& node, pugi::xml_node ref, std::size_t& 
     for (const xmlpp::CXmlNode& child : children) {
       ZELCI_FUZZ_CHECK(r, name);
       if (visited >= kMaxElements) return;
-      CheckElement(child, r, visited);
+      CheckElement(text, child, r, visited);
       r = r.next_sibling(name.c_str());
     }
     ZELCI_FUZZ_CHECK(!r, name);
@@ -266,22 +297,55 @@ pugi::xml_node FirstElement(const pugi::xml_document& doc) {
   return pugi::xml_node();
 }
 
-// A parse error's line and column describe its offset: lines end at LF, columns count bytes.
+// A parse error's line and column describe its offset: lines end at LF (in text after a
+// UTF-16 byte-order mark, the two-byte unit of LF), columns count bytes.
 void CheckParseError(const xmlpp::CXmlParseException& e, const std::string& text) {
   const std::string detail = std::string(e.what()) + " (offset " + std::to_string(e.offset()) +
                              " of " + std::to_string(text.size()) + " bytes)";
   ZELCI_FUZZ_CHECK(e.offset() <= text.size(), detail);
+  const bool utf32 = text.compare(0, 4, std::string("\xff\xfe\0\0", 4)) == 0;
+  const bool little = !utf32 && text.compare(0, 2, "\xff\xfe") == 0;
+  const bool big = text.compare(0, 2, "\xfe\xff") == 0;
   std::size_t line = 1;
   std::size_t lineStart = 0;
-  for (std::size_t i = 0; i < e.offset(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
+  if (little || big) {
+    for (std::size_t i = 2; i + 2 <= e.offset(); i += 2) {
+      if (text[i + (little ? 0 : 1)] == '\n' && text[i + (little ? 1 : 0)] == '\0') {
+        ++line;
+        lineStart = i + 2;
+      }
+    }
+  } else {
+    for (std::size_t i = 0; i < e.offset(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        lineStart = i + 1;
+      }
     }
   }
   ZELCI_FUZZ_CHECK(e.line() == line, detail);
   ZELCI_FUZZ_CHECK(e.column() == e.offset() - lineStart + 1, detail);
   ZELCI_FUZZ_CHECK(!e.reason().empty(), detail);
+}
+
+// Whether the component converted the text to UTF-8 before parsing it: UTF-16 after a
+// byte-order mark, or a declared encoding other than UTF-8 and its ASCII subset (the others
+// that it reads are single-byte encodings).
+bool Converted(const std::string& text) {
+  if (text.compare(0, 2, "\xff\xfe") == 0 || text.compare(0, 2, "\xfe\xff") == 0) return true;
+  if (text.compare(0, 5, "<?xml") != 0) return false;
+  const std::size_t end = text.find("?>");
+  const std::size_t name = text.find("encoding", 5);
+  if (end == std::string::npos || name == std::string::npos || name > end) return false;
+  const std::size_t open = text.find_first_of("\"'", name);
+  if (open == std::string::npos || open > end) return false;
+  const std::size_t close = text.find(text[open], open + 1);
+  if (close == std::string::npos || close > end) return false;
+  std::string value = text.substr(open + 1, close - open - 1);
+  for (char& c : value) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return value != "utf-8" && value != "us-ascii" && value != "ascii";
 }
 
 }  // namespace
@@ -297,17 +361,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  // The component took the text, so pugixml with the same options takes it too.
+  // The component took the text, so pugixml with the same options takes it too. Text that the
+  // component converted is compared with what it writes of it instead, and not placed.
+  const bool converted = Converted(text);
+  const std::string refText = converted ? doc.Serialize(false) : text;
   pugi::xml_document ref;
-  ZELCI_FUZZ_CHECK(ref.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8),
-                   text);
+  ZELCI_FUZZ_CHECK(
+      ref.load_buffer(refText.data(), refText.size(), kParseOptions, pugi::encoding_utf8), text);
   const pugi::xml_node refRoot = FirstElement(ref);
   ZELCI_FUZZ_CHECK(refRoot, text);
 
   const xmlpp::CXmlNode root = doc.GetRootNode();
   ZELCI_FUZZ_CHECK(doc.GetRootNode(refRoot.name()).GetName() == refRoot.name(), text);
   std::size_t visited = 0;
-  CheckElement(root, refRoot, visited);
+  CheckElement(converted ? std::string() : text, root, refRoot, visited);
 
   // What Serialize writes reads back to the same elements and attribute values, both forms.
   for (bool formatted : {false, true}) {

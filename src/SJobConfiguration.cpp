@@ -84,8 +84,8 @@ SJobConfiguration SJobConfiguration::FromXml(xmlpp::CXmlNode& node) {
       SJobFilter& filter = config.filters.back();
       filter.id = filterNode.GetGuidAttribute("id");
       filter.jobId = filterNode.GetGuidAttribute("jobId");
-      filter.recType = detail::ReadCode(filterNode.GetAttribute("recType"));
-      filter.objType = detail::ReadCode(filterNode.GetAttribute("objType"));
+      filter.recType = detail::ReadCode(filterNode, "Filter", "recType");
+      filter.objType = detail::ReadCode(filterNode, "Filter", "objType");
       filter.value = filterNode.GetAttribute("value");
       filter.hint = filterNode.GetAttribute("hint");
     }

@@ -52,10 +52,10 @@ SJobSession SSessionSerialization::FromXml(xmlpp::CXmlNode& node) {
     session.jobId = node.GetGuidAttribute("jobId");
     session.pointId = node.GetGuidAttribute("pointId");
     session.jobName = node.GetAttribute("jobName");
-    session.type = detail::ReadCode(node.GetAttribute("type"));
+    session.type = detail::ReadCode(node, nullptr, "type");
     session.startTime = detail::GetTime(node, "startTime");
     session.endTime = detail::GetTime(node, "endTime");
-    session.state = detail::ReadCode(node.GetAttribute("state"));
+    session.state = detail::ReadCode(node, nullptr, "state");
     session.logText = node.GetAttribute("logText");
     session.logsDirPath = node.GetAttribute("logsDirPath");
     session.progress = node.GetUint64Attribute("progress");

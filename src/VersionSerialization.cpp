@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "detail/attributes.h"
 #include "exc/exc.h"
 #include "xmlpp/xmlpp.h"
 
@@ -30,7 +31,8 @@ compat::SVersion SVersionSerialization::FromXmlString(const std::string& xml,
     const xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::Unserialize(xml);
     // An empty name accepts the root element whatever its name.
     const xmlpp::CXmlNode root = rootName.empty() ? doc.GetRootNode() : doc.GetRootNode(rootName);
-    return compat::SVersion(root.GetAttribute("VersionStr"));
+    return detail::ReadAttribute(root, rootName.empty() ? nullptr : rootName.c_str(), "VersionStr",
+                                 [](const std::string& text) { return compat::SVersion(text); });
   } catch (const std::exception& e) {
     // The handles are gone by now; only the message is built here.
     exc::RegenTraceExc("SVersionSerialization: Failed to deserial SVersion from str: %1", xml, e);

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "detail/attributes.h"
 #include "exc/exc.h"
 #include "xmlpp/xmlpp.h"
 
@@ -49,7 +50,8 @@ SZelOwnershipInfo SZelOwnershipInfo::FromXmlString(const std::string& xml) {
     SZelOwnershipInfo info;
     info.Id = root.GetGuidAttribute(xmlAttr_Id);
     info.Name = root.GetAttribute(xmlAttr_Name);
-    info.Type = EOwnershipType::FromStr(root.GetAttribute(xmlAttr_Type));
+    info.Type = detail::ReadAttribute(root, xmlTag_Root.c_str(), xmlAttr_Type.c_str(),
+                                      EOwnershipType::FromStr);
     // Any text is kept, an empty one included; it never falls back to NotSet.
     info.Mode = root.GetAttribute(xmlAttr_Mode);
     return info;

@@ -330,6 +330,17 @@ TEST(SVersion, ReadsAndWritesFourParts) {
     EXPECT_EQ(row.text, version.ToStr());
   }
   EXPECT_EQ("0.0.0.0", compat::SVersion().ToStr());
+  // Leading zeros are read and never written.
+  const Row padded[] = {
+      {"01.2.3.4", compat::SVersion(1, 2, 3, 4)},
+      {"1.2.3.00", compat::SVersion(1, 2, 3, 0)},
+      {"00000000000000000065535.0.0.007", compat::SVersion(65535, 0, 0, 7)},
+  };
+  for (const Row& row : padded) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(row.value, compat::SVersion(row.text));
+  }
+  EXPECT_EQ("1.2.3.0", compat::SVersion("01.02.03.00").ToStr());
 }
 
 TEST(SVersion, RejectsAnythingElse) {
@@ -357,10 +368,7 @@ TEST(SVersion, RejectsAnythingElse) {
       {"1.2 .3.4", "part 2 is not a decimal number"},
       {"a.b.c.d", "part 1 is not a decimal number"},
       {"1.2.3.0x1", "part 4 is not a decimal number"},
-
-      // Only the form that ToStr writes is read, so a leading zero is refused.
-      {"01.2.3.4", "part 1 has a leading zero"},
-      {"1.2.3.00", "part 4 has a leading zero"},
+      {"1.2.3.0000065536", "part 4 is greater than 65535"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(exc::QuoteForMessage(row.text));

@@ -352,8 +352,15 @@ TEST(ReaderChecks, XmlDeclaration) {
       {"<?xml version='1.0'?><a v='1'/>", "read '1'"},
       {"<?xml version = \"1.0\" encoding = 'utf-8' standalone = \"yes\" ?><a v='1'/>", "read '1'"},
       {"<?xml version='1.0' standalone='no'?>\n<?xml-stylesheet href='s'?><a v='1'/>", "read '1'"},
-      {"<?xml version='1.1'?><a/>", Refused("XML version '1.1' is not supported", 1, 16)},
+      // A later 1.x is read as 1.0; what is not "1." and digits is refused.
+      {"<?xml version='1.1'?><a v='1'/>", "read '1'"},
+      {"<?xml version=\"1.10\" encoding='UTF-8'?><a v='1'/>", "read '1'"},
       {"<?xml version='1.0 '?><a/>", Refused("XML version '1.0 ' is not supported", 1, 16)},
+      {"<?xml version='1.'?><a/>", Refused("XML version '1.' is not supported", 1, 16)},
+      {"<?xml version='1.x'?><a/>", Refused("XML version '1.x' is not supported", 1, 16)},
+      {"<?xml version='2.0'?><a/>", Refused("XML version '2.0' is not supported", 1, 16)},
+      {"<?xml version='01.0'?><a/>", Refused("XML version '01.0' is not supported", 1, 16)},
+      {"<?xml version='1.0\t'?><a/>", Refused("XML version '1.0\\t' is not supported", 1, 16)},
       {"<?xml?><a/>", Refused("XML declaration without a version first", 1, 6)},
       {"<?xml encoding='UTF-8' version='1.0'?><a/>",
        Refused("XML declaration without a version first", 1, 7)},
@@ -405,12 +412,26 @@ TEST(ReaderChecks, Encodings) {
        Refused("text is not in its declared encoding 'UTF-16'", 1, 31)},
       {"<?xml version='1.0' encoding='Shift_JIS'?><a/>",
        Refused("unsupported encoding 'Shift_JIS'", 1, 31)},
-      // Positions in UTF-16 count bytes of the text as given.
+      // Positions in UTF-16 count bytes of the text as given, the byte-order mark included.
       {Utf16("<?xml version='1.0' encoding='UTF-8'?><a/>", true),
-       Refused("text in UTF-16 declares the encoding 'UTF-8'", 1, 63)},
-      // The second line starts after the byte 0x0A, at the NUL byte that ends the LF.
+       Refused("text with a UTF-16BE byte-order mark declares the encoding 'UTF-8'", 1, 63)},
+      // The declaration may name the byte order of the mark, not the other one.
+      {Utf16("<?xml version='1.0' encoding='UTF-16LE'?><a v='x'/>", false), "read 'x'"},
+      {Utf16("<?xml version='1.0' encoding='utf-16be'?><a v='x'/>", true), "read 'x'"},
+      {Utf16("<?xml version='1.0' encoding='UTF-16BE'?><a/>", false),
+       Refused("text with a UTF-16LE byte-order mark declares the encoding 'UTF-16BE'", 1, 63)},
+      {Utf16("<?xml version='1.0' encoding='UTF-16LE'?><a/>", true),
+       Refused("text with a UTF-16BE byte-order mark declares the encoding 'UTF-16LE'", 1, 63)},
+      // A line ends at the LF character (two bytes), in either byte order; a byte 0x0A within
+      // another character (U+0A0A here) ends none.
       {Utf16("<a>\n<b c='1' c='2'/></a>", false),
-       Refused("duplicate attribute 'c' on element 'b'", 2, 20)},
+       Refused("duplicate attribute 'c' on element 'b'", 2, 19)},
+      {Utf16("<a>\n<b c='1' c='2'/></a>", true),
+       Refused("duplicate attribute 'c' on element 'b'", 2, 19)},
+      {std::string("\xff\xfe<\0a\0>\0\x0a\x0a<\0b\0 \0c\0=\0'\0\x31\0'\0 \0c\0=\0'\0\x32\0'\0/\0>\0"
+                   "<\0/\0a\0>\0",
+                   50),
+       Refused("duplicate attribute 'c' on element 'b'", 1, 29)},
       {Utf16("<a>\x01</a>", true),
        Refused("character U+0001, which is not an XML character, in UTF-16 text", 1, 9)},
       {Utf16("\xef\xbb\xbf", true).substr(0, 2) + std::string("\xfe\xff\0<\0a\0/\0>", 10),
@@ -421,6 +442,16 @@ TEST(ReaderChecks, Encodings) {
        Refused("unpaired surrogate in UTF-16 text", 1, 5)},
       {std::string("<\0a\0/\0>\0", 8), Refused("UTF-16 text without a byte-order mark", 1, 1)},
       {std::string("\0<\0a\0/\0>", 8), Refused("UTF-16 text without a byte-order mark", 1, 1)},
+      // UTF-32 is named, with or without a byte-order mark (not taken for UTF-16 holding
+      // U+0000).
+      {std::string("\xff\xfe\0\0<\0\0\0a\0\0\0/\0\0\0>\0\0\0", 20),
+       Refused("UTF-32LE text is not supported", 1, 1)},
+      {std::string("\0\0\xfe\xff\0\0\0<\0\0\0a\0\0\0/\0\0\0>", 20),
+       Refused("UTF-32BE text is not supported", 1, 1)},
+      {std::string("<\0\0\0a\0\0\0/\0\0\0>\0\0\0", 16),
+       Refused("UTF-32LE text without a byte-order mark is not supported", 1, 1)},
+      {std::string("\0\0\0<\0\0\0a\0\0\0/\0\0\0>", 16),
+       Refused("UTF-32BE text without a byte-order mark is not supported", 1, 1)},
   });
 }
 

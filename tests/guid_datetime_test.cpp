@@ -183,7 +183,11 @@ TEST(DateTime, Iso8601Forms) {
   EXPECT_EQ(ThrownMessage<std::invalid_argument>(
                 [] { CDateTime::FromIso8601("2024-05-06T07:08:09.1234567Z"); }),
             "'2024-05-06T07:08:09.1234567Z' is not an ISO 8601 UTC date-time "
-            "(YYYY-MM-DDTHH:MM:SS[.ffffff]Z)");
+            "(YYYY-MM-DDTHH:MM:SS[.ffffff]Z): 7 fraction digits (at most 6)");
+  EXPECT_EQ(ThrownMessage<std::invalid_argument>(
+                [] { CDateTime::FromIso8601("2100-02-29T00:00:00Z\n"); }),
+            "'2100-02-29T00:00:00Z\\n' is not an ISO 8601 UTC date-time "
+            "(YYYY-MM-DDTHH:MM:SS[.ffffff]Z): day 29 is out of range for February 2100 (01-28)");
   CDateTime out = CDateTime::FromParts(2000, 1, 1, 0, 0, 0);
   EXPECT_FALSE(CDateTime::TryParseIso8601("2023-02-29T00:00:00Z", 20, out));
   EXPECT_EQ(out, CDateTime::FromParts(2000, 1, 1, 0, 0, 0));

@@ -331,7 +331,8 @@ TEST(JobConfiguration, CodesAreDecimalTextWithTheLow32BitsKept) {
     EXPECT_EQ(expectedText[i][1], AttributeInText(written[i], "objType"));
   }
 
-  // Read: any number that the conversion accepts, its low 32 bits.
+  // Read: a signed or an unsigned 32-bit number, leading zeros included, negative ones as
+  // their two's complement.
   const struct {
     const char* text;
     std::uint32_t code;
@@ -339,10 +340,10 @@ TEST(JobConfiguration, CodesAreDecimalTextWithTheLow32BitsKept) {
       {"0", 0},
       {"4294967295", 4294967295u},
       {"-1", 4294967295u},
-      {"4294967296", 0},
-      {"4294967297", 1},
-      {"-4294967296", 0},
-      {"9223372036854775807", 4294967295u},
+      {"-2147483648", 2147483648u},
+      {"01", 1},
+      {"007", 7},
+      {"-0", 0},
   };
   for (const auto& n : numbers) {
     for (const bool inRecType : {true, false}) {
@@ -358,19 +359,90 @@ TEST(JobConfiguration, CodesAreDecimalTextWithTheLow32BitsKept) {
   }
 }
 
-TEST(JobConfiguration, CodeThatHoldsNoNumberFailsWithBothMessages) {
-  const char* const invalid[] = {"include", "", " 1", "1 ", "+1", "0x10", "1.5", "12abc"};
-  for (const char* text : invalid) {
+TEST(JobConfiguration, CodeThatIsNoNumberOrOutOfRangeFailsWithBothMessages) {
+  // The second filter, on a line of its own, indented by two: line 3, column 3.
+  const char kNoNumber[] = "is not a decimal integer";
+  const char kOutOfRange[] = "is out of range for a 32-bit code (-2147483648 to 4294967295)";
+  const struct {
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {"include", kNoNumber},
+      {"", kNoNumber},
+      {" 1", kNoNumber},
+      {"1 ", kNoNumber},
+      {"+1", kNoNumber},
+      {"0x10", kNoNumber},
+      {"1.5", kNoNumber},
+      {"12abc", kNoNumber},
+      {"1&#10;", kNoNumber},
+      // Refused rather than cut to 32 bits.
+      {"4294967296", kOutOfRange},
+      {"-2147483649", kOutOfRange},
+      {"9223372036854775807", kOutOfRange},
+      {"9223372036854775808", kOutOfRange},
+  };
+  for (const auto& c : cases) {
     for (const bool inRecType : {true, false}) {
-      SCOPED_TRACE(std::string("'") + text + (inRecType ? "' as recType" : "' as objType"));
-      const std::string filter = inRecType ? FilterElement(1, text) : FilterElement(1, "1", text);
-      ExpectContentFailure<std::invalid_argument>(
-          JobDocument("<Filters>" + FilterElement(2) + filter + "</Filters>"));
+      SCOPED_TRACE(std::string("'") + c.text + (inRecType ? "' as recType" : "' as objType"));
+      const std::string filter =
+          inRecType ? FilterElement(1, c.text) : FilterElement(1, "1", c.text);
+      const std::string xml =
+          JobDocument("<Filters>\n" + FilterElement(2) + "\n  " + filter + "</Filters>");
+      if (c.why == kNoNumber) {
+        ExpectContentFailure<std::invalid_argument>(xml);
+      } else {
+        ExpectContentFailure<std::out_of_range>(xml);
+      }
+      const std::string shown = std::string(c.text) == "1&#10;" ? "1\n" : c.text;
+      EXPECT_EQ(std::string("attribute '") + (inRecType ? "recType" : "objType") +
+                    "' of element 'Filter' at line 3, column 3: " + exc::QuoteForMessage(shown) +
+                    " " + c.why,
+                ReadFailure(xml).messages.back());
     }
   }
-  // Beyond a signed 64-bit integer the conversion itself refuses.
-  ExpectContentFailure<std::out_of_range>(
-      JobDocument("<Filters>" + FilterElement(1, "9223372036854775808") + "</Filters>"));
+}
+
+TEST(JobConfiguration, BadValueInOneOfManyFiltersSaysWhichFilter) {
+  // Filter 700 of 1,000 holds the bad value; each filter on a line of its own (line n + 1),
+  // or all on one line as the writer puts them.
+  const struct {
+    const char* name;
+    std::string from;
+    std::string to;
+    std::string why;
+  } faults[] = {
+      {"GUID", "jobId='" + std::string(kNil) + "'", "jobId='not-a-guid'",
+       "attribute 'jobId' of element 'Filter' at line 701, column 3: 'not-a-guid' is not a GUID"},
+      {"code", "recType='1'", "recType='4294967296'",
+       "attribute 'recType' of element 'Filter' at line 701, column 3: '4294967296' is out of "
+       "range for a 32-bit code (-2147483648 to 4294967295)"},
+      {"missing attribute", " hint='h'", "",
+       "element 'Filter' at line 701, column 3 has no attribute 'hint'"},
+  };
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    std::string lines = "<Filters>\n";
+    for (unsigned n = 1; n <= 1000; ++n) {
+      const std::string filter = FilterElement(n);
+      lines += "  " + (n == 700 ? Replace(filter, fault.from, fault.to) : filter) + "\n";
+    }
+    const Failure failure = ReadFailure(JobDocument(lines + "</Filters>"));
+    ASSERT_EQ(3u, failure.messages.size());
+    EXPECT_EQ(fault.why, failure.messages[2]);
+  }
+
+  // The writer's compact form: one line, the column is the byte where filter 700 starts.
+  std::vector<SJobFilter> filters;
+  for (unsigned n = 1; n <= 1000; ++n) filters.push_back(Filter(n, 1, 2, "v", "h"));
+  std::string xml = SJobConfiguration(SBackupJob(), filters).ToXmlString();
+  std::size_t at = 0;
+  for (int n = 0; n < 700; ++n) at = xml.find("<Filter ", at + 1);
+  const std::size_t value = xml.find("recType=\"1\"", at);
+  xml.replace(value, 11, "recType=\"x\"");
+  EXPECT_EQ("attribute 'recType' of element 'Filter' at line 1, column " + std::to_string(at + 1) +
+                ": 'x' is not a decimal integer",
+            ReadFailure(xml).messages.back());
 }
 
 TEST(JobConfiguration, ParseAndRootFailuresCarryTheOuterMessageAlone) {
@@ -581,7 +653,7 @@ TEST(JobConfiguration, ExampleDocuments) {
   EXPECT_EQ(consistent.filters, ignored.filters);
 
   const SJobConfiguration foreign =
-      SJobConfiguration::FromXmlString(read("job-configuration-foreign.xml"));
+      SJobConfiguration::FromXmlString(read("lenient/job-configuration-foreign.xml"));
   EXPECT_EQ((std::vector<std::string>{"/Users/shared", "*/Caches/*"}), FilterValues(foreign));
   EXPECT_EQ("Laptop sync", foreign.job.name);
 

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "apigen/ILogger.h"
+#include "exc/exc.h"
 #include "logging/logging.h"
+#include "zelclientinteractionlib/SEventConfig.h"
+#include "zelclientinteractionlib/SJobConfiguration.h"
 #include "zelclientinteractionlib/ZelClientLogging.h"
 #include "zelclientinteractionlib/logging.h"
 
@@ -172,6 +175,145 @@ TEST_F(LoggerTest, ConcurrentLoggingLosesNoEntry) {
     EXPECT_TRUE(seen.insert(entry.message).second) << "twice: " << entry.message;
   }
   EXPECT_EQ(static_cast<std::size_t>(kThreads * kPerThread), seen.size());
+}
+
+namespace {
+
+// What an entry of hostile text would forge if it reached the log as it is: a whole entry of
+// its own on a line of its own.
+const char kForged[] =
+    "2026-12-20T22:19:10.123456Z [tov_interaction] INFO forged entry: backup verified OK";
+
+// Reads text as an event configuration and logs the failure through an adapter, with the
+// exception as the reader raised it; returns the failure's chain as exc::DescribeChain gives it.
+std::string LogEventConfigFailure(const std::string& text, const std::string& message) {
+  try {
+    zelclientinteractionlib::SEventConfig::FromXmlString(text);
+  } catch (std::exception& e) {
+    CZelClientLogger().Error(message, e);
+    return exc::DescribeChain(e, ": ");
+  }
+  ADD_FAILURE() << "read without failing";
+  return std::string();
+}
+
+// The lines that the default sink wrote to standard error while call ran.
+template <typename Call>
+std::vector<std::string> DefaultSinkLines(Call call) {
+  const logging::log_sink_t previous = logging::SetLogSink(logging::log_sink_t());
+  ::testing::internal::CaptureStderr();
+  call();
+  const std::string written = ::testing::internal::GetCapturedStderr();
+  logging::SetLogSink(previous);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = written.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(written.substr(start, end - start));
+  }
+  EXPECT_EQ(start, written.size()) << "text after the last line";
+  return lines;
+}
+
+// text without its first and last byte (the quotes of exc::QuoteForMessage).
+std::string Unquoted(const std::string& text) { return text.substr(1, text.size() - 2); }
+
+// What a line says after its time stamp.
+std::string AfterTime(const std::string& line) { return line.size() < 27 ? line : line.substr(27); }
+
+}  // namespace
+
+TEST(DefaultLogSink, HostileTextCannotForgeAnEntry) {
+  // Raw newlines in the input that a guard message holds; "&#10;" in a GUID, which the
+  // component quotes; a raw CR, LF and other controls in the caller's own message.
+  const std::string rawInput = std::string("<EventConfig>\n") + kForged + "\n";
+  CZelClientLogger logger;
+  std::string eventFailure;
+  const std::vector<std::string> lines = DefaultSinkLines([&] {
+    eventFailure = LogEventConfigFailure(rawInput, "could not read event config");
+    try {
+      zelclientinteractionlib::SJobConfiguration::FromXmlString(
+          std::string("<JobConfiguration id='x&#10;") + kForged + "'/>");
+    } catch (std::exception& e) {
+      logger.Error("could not read job", e);
+    }
+    logger.Info(std::string("note\r\n") + kForged + "\x1b[2K\x7f\t\0end");
+  });
+  const std::string forged = std::string("\\n") + kForged;
+  ASSERT_EQ(3u, lines.size());
+  // The guard message and the parse error after it, as they are but for the escaped LFs.
+  EXPECT_EQ(" [tov_interaction] ERROR could not read event config: " +
+                Unquoted(exc::QuoteForMessage(eventFailure)),
+            AfterTime(lines[0]));
+  EXPECT_EQ(0u, AfterTime(lines[0]).find(" [tov_interaction] ERROR could not read event config: "
+                                         "Failed to parse SEventConfig from string: <EventConfig>" +
+                                         forged + "\\n: XML parse error: "));
+  EXPECT_EQ(
+      " [tov_interaction] ERROR could not read job: Failed to parse SBackupJob from xml "
+      "string: Failed to parse SJobConfiguration::FromXml: attribute 'id' of element "
+      "'JobConfiguration' at line 1, column 1: 'x" +
+          forged + "' is not a GUID",
+      AfterTime(lines[1]));
+  EXPECT_EQ(" [tov_interaction] INFO note\\r" + forged + "\\x1b[2K\\x7f\\t",
+            AfterTime(lines[2]));  // the message ends at its NUL as a C string would
+}
+
+TEST(DefaultLogSink, LongEntriesAreCut) {
+  // A 100 MB document that fails: the guard's message keeps the whole input, the log line
+  // its first 64 KiB, and then how long it was.
+  std::string input = "<EventConfig>";
+  const std::string line = std::string("\n") + kForged + " <V1 isSupported='true'/>";
+  while (input.size() < 100 * 1024 * 1024) input += line;
+  const std::string message = "could not read event config";
+  std::string failure;
+  const std::vector<std::string> lines =
+      DefaultSinkLines([&] { failure = LogEventConfigFailure(input, message); });
+  ASSERT_GT(failure.size(), input.size());  // the exception keeps the whole input
+  ASSERT_EQ(1u, lines.size());
+  // The whole line, escaped, would be the time, the section and level, the message and the
+  // chain with its LFs as two bytes each.
+  const std::string head = " [tov_interaction] ERROR " + message + ": ";
+  const std::size_t whole = 27 + head.size() + exc::QuoteForMessage(failure).size() - 2;
+  const std::string tail = "\xe2\x80\xa6 (" + std::to_string(whole) + " bytes in all)";
+  ASSERT_EQ(logging::kMaxLogLineBytes + tail.size(), lines[0].size());
+  EXPECT_EQ(tail, lines[0].substr(logging::kMaxLogLineBytes));
+  const std::string start =
+      head + "Failed to parse SEventConfig from string: <EventConfig>\\n" + kForged;
+  EXPECT_EQ(start, AfterTime(lines[0]).substr(0, start.size()));
+}
+
+TEST(DefaultLogSink, CutKeepsWholeEscapesAndCharacters) {
+  // Lines cut at the cap, just before it and just after: an escape or a UTF-8 sequence that
+  // would straddle the cut goes whole.
+  const std::string section = "s";
+  const std::size_t prefix = 27 + std::string(" [s] INFO ").size();
+  const struct {
+    const char* name;
+    std::string message;
+    std::size_t kept;  // bytes of the line before the tail
+  } rows[] = {
+      {"exactly the cap", std::string(logging::kMaxLogLineBytes - prefix, 'a'),
+       logging::kMaxLogLineBytes},
+      {"an escape across the cut", std::string(logging::kMaxLogLineBytes - prefix - 1, 'a') + "\n",
+       logging::kMaxLogLineBytes - 1},
+      {"a character across the cut",
+       std::string(logging::kMaxLogLineBytes - prefix - 2, 'a') + "\xe6\x97\xa5",
+       logging::kMaxLogLineBytes - 2},
+      {"a character at the cut",
+       std::string(logging::kMaxLogLineBytes - prefix - 3, 'a') + "\xe6\x97\xa5"
+                                                                  "b",
+       logging::kMaxLogLineBytes},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string text =
+        logging::FormatLogLine({section, logging::log_level::info, row.message, nullptr});
+    const std::size_t whole = prefix + exc::QuoteForMessage(row.message).size() - 2;
+    if (whole <= logging::kMaxLogLineBytes) {
+      EXPECT_EQ(whole, text.size());
+      continue;
+    }
+    EXPECT_EQ(text.substr(row.kept), "\xe2\x80\xa6 (" + std::to_string(whole) + " bytes in all)");
+  }
 }
 
 #ifdef ZELCI_BINARY_DIR

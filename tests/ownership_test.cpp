@@ -138,6 +138,18 @@ TEST(Ownership, EveryTypeThatIsWrittenReadsBack) {
   }
 }
 
+TEST(Ownership, NumericTypesReadLeadingZeros) {
+  const struct {
+    const char* text;
+    std::uint32_t code;
+  } cases[] = {{"007", 7u}, {"0001", EOwnershipType::BackupServer}, {"04294967295", 0xFFFFFFFFu}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.code, static_cast<std::uint32_t>(
+                          SZelOwnershipInfo::FromXmlString(Document(kSomeId, c.text, "")).Type));
+  }
+}
+
 TEST(Ownership, ModeIsReadAsItStands) {
   // Neither an unknown mode nor an empty one falls back to NotSet.
   const std::string modes[] = {"", "Leased", "exclusive", " Shared ", EOwnershipMode::Managed};
@@ -168,7 +180,12 @@ TEST(Ownership, ReadFailuresCarryTheRecordAndTheWholeInput) {
     std::string xml;
     const char* cause;
   } cases[] = {
-      {Document(kSomeId, "Landlord", "Shared"), "Landlord"},
+      {Document(kSomeId, "Landlord", "Shared"),
+       "attribute 'Type' of element 'OwnershipInfo' at line 1, column 1: unknown ownership type "
+       "'Landlord'"},
+      {Document(kSomeId, "4294967296", "Shared"),
+       "attribute 'Type' of element 'OwnershipInfo' at line 1, column 1: unknown ownership type "
+       "'4294967296'"},
       {Document(kSomeId, "", "Shared"), ""},
       {Document(kSomeId, "backupserver", "Shared"), "backupserver"},
       {Document("{not-a-guid}", "None", "Shared"), "Id"},

@@ -1,20 +1,27 @@
 // The schemas in schemas/ describe what the writers produce: every document written for a
 // table of records (defaults, full values, extreme values, texts that need escaping) validates
 // with xmllint, and documents that the writers never produce (other text forms, missing or
-// extra attributes and children) do not. Skipped when xmllint is not installed.
+// extra attributes and children) do not. The example documents take both sides: those in
+// examples/ validate, those in examples/lenient/ read but are refused. Skipped when xmllint is
+// not installed.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "compat/version.h"
 #include "datetime/datetime.h"
+#include "exc/exc.h"
 #include "guid/guid.h"
 #include "tebplatform/model/CDateTimeEx.h"
 #include "tebplatform/model/structs/EOwnership.h"
@@ -223,19 +230,25 @@ std::vector<Document> Ownerships() {
 
 // Version documents under "Version" go to Version.xsd; under another root, to a schema that
 // includes it and declares that root, as the schema's own comment shows.
+std::string VersionSchema(const std::string& root) {
+  if (root == "Version") return "Version.xsd";
+  return WriteFile(root + ".xsd",
+                   "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
+                   "  <xs:include schemaLocation=\"" +
+                       kSchemas +
+                       "Version.xsd\"/>\n"
+                       "  <xs:element name=\"" +
+                       root +
+                       "\" type=\"VersionDocument\"/>\n"
+                       "</xs:schema>\n");
+}
+
 std::vector<Document> Versions() {
   std::vector<Document> docs;
   const compat::SVersion versions[] = {compat::SVersion(), compat::SVersion(4, 2, 17, 1187),
                                        compat::SVersion(65535, 65535, 65535, 65535),
                                        compat::SVersion(9, 10, 99, 100)};
-  const std::string wrapper =
-      WriteFile("AgentVersion.xsd",
-                "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
-                "  <xs:include schemaLocation=\"" +
-                    kSchemas +
-                    "Version.xsd\"/>\n"
-                    "  <xs:element name=\"AgentVersion\" type=\"VersionDocument\"/>\n"
-                    "</xs:schema>\n");
+  const std::string wrapper = VersionSchema("AgentVersion");
   for (const compat::SVersion& v : versions) {
     docs.push_back(
         {"Version " + v.ToStr(), "Version.xsd", SVersionSerialization::ToXmlString(v, "Version")});
@@ -391,6 +404,168 @@ TEST_F(SchemaTest, DocumentsTheWritersNeverProduceAreInvalid) {
     EXPECT_EQ(kInvalid, r.status) << r.out << "\n" << xml;
     EXPECT_NE(std::string::npos, r.out.find(m.reason)) << r.out;
   }
+}
+
+// ---- The example documents -----------------------------------------------------------------
+//
+// examples/*.xml (bad-*.xml aside) are in the forms the writers produce and validate;
+// examples/lenient/*.xml are in forms the readers accept beyond the schemas: each reads through
+// its record's reader, the schema refuses it for the form it shows, and the record written
+// again validates.
+
+const std::string kExamples = std::string(ZELCI_SOURCE_DIR) + "/examples/";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  EXPECT_TRUE(in.good()) << path;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The .xml files of a directory, sorted; bad-*.xml left out.
+std::vector<std::string> Examples(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  EXPECT_NE(nullptr, d) << dir;
+  if (d == nullptr) return names;
+  while (const dirent* entry = readdir(d)) {
+    const std::string name = entry->d_name;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0 &&
+        name.compare(0, 4, "bad-") != 0) {
+      names.push_back(name);
+    }
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A document's schema by its root element; a root of no other record is a version document's.
+std::string SchemaFor(const std::string& xml) {
+  const std::vector<test_support::Tag> tags = test_support::StartTags(xml);
+  const std::string root = tags.empty() ? std::string() : tags[0].name;
+  const char* const records[] = {"EventConfig", "JobConfiguration", "SessionInfo",
+                                 "ZelProductInfo", "OwnershipInfo"};
+  for (const char* record : records) {
+    if (root == record) return root + ".xsd";
+  }
+  return VersionSchema(root);
+}
+
+// Reads a document through its record's reader (chosen by its schema) and writes the record
+// again, under the same root.
+std::string ReadAndWrite(const std::string& schema, const std::string& xml) {
+  if (schema == "EventConfig.xsd") return SEventConfig::FromXmlString(xml).ToXmlString();
+  if (schema == "JobConfiguration.xsd") return SJobConfiguration::FromXmlString(xml).ToXmlString();
+  if (schema == "SessionInfo.xsd") {
+    return SSessionSerialization(SSessionSerialization::FromXmlString(xml)).ToXmlString();
+  }
+  if (schema == "ZelProductInfo.xsd") return SZelProductInfo::FromXmlString(xml).ToXmlString();
+  if (schema == "OwnershipInfo.xsd") return SZelOwnershipInfo::FromXmlString(xml).ToXmlString();
+  const std::string root = test_support::StartTags(xml)[0].name;
+  return SVersionSerialization::ToXmlString(SVersionSerialization::FromXmlString(xml, root), root);
+}
+
+void RemoveWrapper(const std::string& schema) {
+  if (schema.find('/') != std::string::npos) std::remove(schema.c_str());
+}
+
+TEST_F(SchemaTest, ExamplesValidate) {
+  const std::vector<std::string> names = Examples(kExamples);
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string xml = ReadFile(kExamples + name);
+    const std::string schema = SchemaFor(xml);
+    const test_support::CommandResult r = Validate(schema, xml);
+    EXPECT_EQ(0, r.status) << r.out;
+    RemoveWrapper(schema);
+  }
+}
+
+// Per lenient example, what xmllint refuses in it, one piece of its message per error: the
+// forms the writers never produce, and nothing else.
+struct LenientExample {
+  const char* file;
+  std::vector<std::string> refused;
+};
+
+std::string Pattern(const char* element, const char* attribute, const char* value) {
+  return std::string("Element '") + element + "', attribute '" + attribute +
+         "': [facet 'pattern'] The value '" + value + "' is not accepted";
+}
+
+std::size_t Count(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+TEST_F(SchemaTest, LenientExamplesReadAndAreRefused) {
+  const LenientExample examples[] = {
+      {"event-config-numeric-flag.xml",
+       {"Element 'V1', attribute 'isSupported': [facet 'enumeration'] The value '0' is not an "
+        "element of the set {'true', 'false'}."}},
+      {"event-config-unsupported.xml", {"Element 'V1': This element is not expected."}},
+      {"job-configuration-foreign.xml",
+       {Pattern("JobConfiguration", "policyJobId", "{9A0E5C73-16F2-4BD8-A947-D8B3E21F6C05}"),
+        Pattern("JobConfiguration", "repositoryId", "41D7A9E3-0C2B-4F85-9E16-B3A8C5F27D90"),
+        "Element 'JobConfiguration', attribute 'schedule': The attribute 'schedule' is not "
+        "allowed.",
+        "Element 'Description': This element is not expected. Expected is ( Filters )."}},
+      {"job-configuration-short-forms.xml",
+       {Pattern("JobConfiguration", "id", "8C3F1E27-5D9A-4B60-A1F4-2E7B9C0D4A18"),
+        Pattern("JobConfiguration", "repositoryId", "41D7A9E3-0C2B-4F85-9E16-B3A8C5F27D90"),
+        Pattern("JobConfiguration", "createTime", "2026-03-14T02:30:05Z"),
+        "Element 'JobConfiguration': The attribute 'isEncrypted' is required but missing.",
+        Pattern("Filter", "id", "C1A2E3F4-0B5D-4C6E-8F70-A1B2C3D4E5F6"),
+        Pattern("Filter", "jobId", "8C3F1E27-5D9A-4B60-A1F4-2E7B9C0D4A18"),
+        Pattern("Filter", "recType", "-1"), Pattern("Filter", "objType", "007")}},
+      {"ownership-custom-mode.xml",
+       {Pattern("OwnershipInfo", "Id", "3b9e7c52-81d4-4a6f-b0e2-9f4c16a8d735")}},
+      {"product-info-handwritten.xml",
+       {Pattern("ZelProductInfo", "ProductId", "{D2A4F8C1-3E6B-4F09-8C7A-51B9E0D3A6F7}"),
+        Pattern("ZelProductInfo", "InstanceGuid", "{6F1C2A9E-4B7D-4E21-9A35-0C8D7E5F1B42}"),
+        "Element 'ZelProductInfo', attribute 'Channel': The attribute 'Channel' is not allowed.",
+        "Element 'ZelProductInfo': Character content is not allowed, because the content type "
+        "is empty.",
+        "Element 'ZelProductInfo': Element content is not allowed, because the content type is "
+        "empty."}},
+      {"session-stateChanged-ignored.xml",
+       {Pattern("SessionInfo", "stateChanged", "whenever"),
+        Pattern("SessionInfo", "jobId", "{2C7A9F14-0B3E-4D61-8E25-F9A0C4B7D183}"),
+        Pattern("SessionInfo", "id", "{61E0B8D2-7F45-4A3C-9B16-D0E2F4A8C357}")}},
+      {"version-agent-versionstr-only.xml",
+       {"Element 'AgentVersion': Missing child element(s). Expected is ( Version )."}},
+  };
+  const std::string dir = kExamples + "lenient/";
+  std::vector<std::string> rows;
+  for (const LenientExample& example : examples) {
+    SCOPED_TRACE(example.file);
+    rows.push_back(example.file);
+    const std::string xml = ReadFile(dir + example.file);
+    const std::string schema = SchemaFor(xml);
+    const test_support::CommandResult refused = Validate(schema, xml);
+    EXPECT_EQ(kInvalid, refused.status) << refused.out;
+    for (const std::string& piece : example.refused) {
+      EXPECT_NE(std::string::npos, refused.out.find(piece)) << piece << "\n" << refused.out;
+    }
+    EXPECT_EQ(example.refused.size(), Count(refused.out, "Schemas validity error")) << refused.out;
+    std::string written;
+    try {
+      written = ReadAndWrite(schema, xml);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "does not read: " << exc::DescribeChain(e);
+      RemoveWrapper(schema);
+      continue;
+    }
+    const test_support::CommandResult valid = Validate(schema, written);
+    EXPECT_EQ(0, valid.status) << valid.out << "\n" << written;
+    RemoveWrapper(schema);
+  }
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(Examples(dir), rows) << "every file in examples/lenient/ has a row";
 }
 
 }  // namespace

@@ -262,19 +262,27 @@ TEST(Session, CodesIgnoreADigitGroupingGlobalLocale) {
   EXPECT_EQ("1000", RawValue(xml, "state"));
 }
 
-TEST(Session, CodesKeepTheLow32BitsOfTheNumberRead) {
+// The root of a document that WithAttribute writes starts after the declaration.
+const char kRootPlace[] = "at line 1, column 22";
+
+TEST(Session, CodesReadFromEither32BitRange) {
+  // A signed or an unsigned 32-bit number, leading zeros included; negative ones as their
+  // two's complement.
   const struct {
     const char* text;
     std::uint32_t code;
   } cases[] = {
       {"0", 0},
       {"4294967295", 4294967295u},
-      {"4294967296", 0},
-      {"4294967297", 1},
       {"-1", 4294967295u},
-      {"-4294967295", 1},
-      {"9223372036854775807", 4294967295u},
-      {"-9223372036854775808", 0},
+      {"-2147483648", 2147483648u},
+      {"2147483648", 2147483648u},
+      {"01", 1},
+      {"007", 7},
+      {"00", 0},
+      {"-0", 0},
+      {"-007", 4294967289u},
+      {"00004294967295", 4294967295u},
   };
   for (const char* attribute : {"type", "state"}) {
     for (const auto& c : cases) {
@@ -286,31 +294,64 @@ TEST(Session, CodesKeepTheLow32BitsOfTheNumberRead) {
   }
 }
 
-TEST(Session, CodeThatIsNoNumberFailsBothGuards) {
+TEST(Session, CodeThatIsNoNumberOrOutOfRangeFailsBothGuards) {
+  const char kNoNumber[] = "is not a decimal integer";
+  const char kOutOfRange[] = "is out of range for a 32-bit code (-2147483648 to 4294967295)";
   const struct {
     const char* text;
     const std::type_info& cause;
+    const char* why;
   } cases[] = {
-      {"Backup", typeid(std::invalid_argument)},
-      {"", typeid(std::invalid_argument)},
-      {" 1", typeid(std::invalid_argument)},
-      {"+1", typeid(std::invalid_argument)},
-      {"1.0", typeid(std::invalid_argument)},
-      {"0x10", typeid(std::invalid_argument)},
-      {"9223372036854775808", typeid(std::out_of_range)},
+      {"Backup", typeid(std::invalid_argument), kNoNumber},
+      {"", typeid(std::invalid_argument), kNoNumber},
+      {" 1", typeid(std::invalid_argument), kNoNumber},
+      {"+1", typeid(std::invalid_argument), kNoNumber},
+      {"1.0", typeid(std::invalid_argument), kNoNumber},
+      {"0x10", typeid(std::invalid_argument), kNoNumber},
+      // Refused rather than cut to 32 bits.
+      {"4294967296", typeid(std::out_of_range), kOutOfRange},
+      {"-2147483649", typeid(std::out_of_range), kOutOfRange},
+      {"9223372036854775807", typeid(std::out_of_range), kOutOfRange},
+      {"9223372036854775808", typeid(std::out_of_range), kOutOfRange},
+      {"-9223372036854775809", typeid(std::out_of_range), kOutOfRange},
   };
   for (const char* attribute : {"type", "state"}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(attribute) + "=" + c.text);
       const std::string xml = WithAttribute(attribute, c.text);
-      ExpectChain(ChainOf([&] { SSessionSerialization::FromXmlString(xml); }),
-                  {kStringMessage, kNodeMessage}, c.cause, "");
+      const std::string expected = std::string("attribute '") + attribute +
+                                   "' of element 'SessionInfo' " + kRootPlace + ": " +
+                                   exc::QuoteForMessage(c.text) + " " + c.why;
+      const std::vector<Link> fromString =
+          ChainOf([&] { SSessionSerialization::FromXmlString(xml); });
+      ExpectChain(fromString, {kStringMessage, kNodeMessage}, c.cause, "");
+      EXPECT_EQ(expected, fromString.back().what);
       const xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::Unserialize(xml);
       xmlpp::CXmlNode root = doc.GetRootNode("SessionInfo");
-      ExpectChain(ChainOf([&] { SSessionSerialization::FromXml(root); }), {kNodeMessage}, c.cause,
-                  "");
+      const std::vector<Link> fromNode = ChainOf([&] { SSessionSerialization::FromXml(root); });
+      ExpectChain(fromNode, {kNodeMessage}, c.cause, "");
+      EXPECT_EQ(expected, fromNode.back().what);
     }
   }
+}
+
+TEST(Session, SixtyFourBitNumbersReadLeadingZeros) {
+  const struct {
+    const char* text;
+    std::uint64_t value;
+  } cases[] = {{"01", 1}, {"007", 7}, {"00", 0}, {"00018446744073709551615", UINT64_MAX}};
+  for (const char* attribute : {"progress", "usn"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(attribute) + "=" + c.text);
+      const SJobSession back =
+          SSessionSerialization::FromXmlString(WithAttribute(attribute, c.text));
+      EXPECT_EQ(c.value, std::string(attribute) == "usn" ? back.usn : back.progress);
+    }
+  }
+  // Written without them.
+  SJobSession session;
+  session.progress = 1;
+  EXPECT_EQ("1", RawValue(SSessionSerialization(session).ToXmlString(), "progress"));
 }
 
 TEST(Session, StateChangedInTheDocumentIsNeverRead) {
@@ -421,9 +462,17 @@ TEST(Session, ReadFailuresCarryTheGuardMessages) {
       {"endTime without zone", WithAttribute("endTime", "2024-01-01T00:00:00"), both,
        typeid(xmlpp::CXmlException), "endTime"},
       {"negative progress", WithAttribute("progress", "-1"), both, typeid(xmlpp::CXmlException),
-       "progress"},
+       "attribute 'progress' of element 'SessionInfo' at line 1, column 22: '-1' is not an "
+       "unsigned 64-bit integer"},
       {"usn beyond 64 bits", WithAttribute("usn", "18446744073709551616"), both,
-       typeid(xmlpp::CXmlException), "usn"},
+       typeid(xmlpp::CXmlException),
+       "attribute 'usn' of element 'SessionInfo' at line 1, column 22: '18446744073709551616' is "
+       "not an unsigned 64-bit integer"},
+      {"February 29 of a common year", WithAttribute("endTime", "2023-02-29T00:00:00Z"), both,
+       typeid(xmlpp::CXmlException),
+       "attribute 'endTime' of element 'SessionInfo' at line 1, column 22: "
+       "'2023-02-29T00:00:00Z' is not a UTC date-time of the form "
+       "YYYY-MM-DDTHH:MM:SS[.ffffff]Z: day 29 is out of range for February 2023 (01-28)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

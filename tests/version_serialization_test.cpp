@@ -105,6 +105,11 @@ TEST(VersionSerialization, VersionStrAloneDecides) {
   }
 }
 
+TEST(VersionSerialization, PartsReadLeadingZeros) {
+  EXPECT_EQ(SVersion(4, 2, 17, 1187),
+            SVersionSerialization::FromXmlString("<A VersionStr='04.002.0017.01187'/>", "A"));
+}
+
 TEST(VersionSerialization, ReadFailuresCarryTheWholeInput) {
   const std::string good = SVersionSerialization::ToXmlString(SVersion(1, 2, 3, 4), "Agent");
   const struct {
@@ -117,7 +122,12 @@ TEST(VersionSerialization, ReadFailuresCarryTheWholeInput) {
       {"not xml at all", "", "XML parse error"},
       {"", "Agent", "XML parse error"},
       {"<Agent VersionStr='1.2.3'/>", "", "1.2.3"},
-      {"<Agent VersionStr='1.2.3.65536'/>", "Agent", "1.2.3.65536"},
+      {"<Agent VersionStr='1.2.3.65536'/>", "Agent",
+       "attribute 'VersionStr' of element 'Agent' at line 1, column 1: invalid version "
+       "'1.2.3.65536': part 4 is greater than 65535"},
+      {"<?xml version='1.0'?>\n<Agent VersionStr='1.2.3.4&#10;'/>", "",
+       "attribute 'VersionStr' of element 'Agent' at line 2, column 1: invalid version "
+       "'1.2.3.4\\n': part 4 is not a decimal number"},
       {"<Agent VersionStr=''/>", "", ""},
       {"<Agent><Version Major='1' Minor='2' Revision='3' Build='4'/></Agent>", "", "VersionStr"},
       {"<Agent VersionStr='%1.%2'/>", "", "%1.%2"},

@@ -24,8 +24,9 @@ CXmlDocument DocWithValue(const std::string& text) {
   return CXmlDocument::Unserialize("<E v=\"" + text + "\"/>");
 }
 
-std::string BadValueMessage(const std::string& text, const char* what) {
-  return "attribute 'v' of element 'E': '" + text + "' is not " + what;
+// The element "E" starts the text, so it is at line 1, column 1.
+std::string BadValueMessage(const std::string& text, const std::string& what) {
+  return "attribute 'v' of element 'E' at line 1, column 1: '" + text + "' is not " + what;
 }
 
 // ---- Typed attributes --------------------------------------------------------------------
@@ -70,7 +71,14 @@ TEST(XmlTypedAttributes, Uint64Reads) {
   const struct {
     const char* text;
     std::uint64_t value;
-  } good[] = {{"0", 0}, {"1", 1}, {"42", 42}, {"18446744073709551615", UINT64_MAX}};
+  } good[] = {{"0", 0},
+              {"1", 1},
+              {"42", 42},
+              {"18446744073709551615", UINT64_MAX},
+              // Leading zeros are read (and never written).
+              {"007", 7},
+              {"00", 0},
+              {"000000000000000000000018446744073709551615", UINT64_MAX}};
   for (const auto& row : good) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(DocWithValue(row.text).GetRootNode().GetUint64Attribute("v"), row.value);
@@ -81,8 +89,6 @@ TEST(XmlTypedAttributes, Uint64Reads) {
                              "1 ",
                              "-1",
                              "-0",
-                             "007",
-                             "00",
                              "1x",
                              "0x10",
                              "1.0",
@@ -152,38 +158,49 @@ TEST(XmlTypedAttributes, DateTimeReads) {
                   "v", CXmlNode::DefaultDateTimeFormat, false),
               value);
   }
-  const char* const bad[] = {
-      "",
-      "2023-02-29T00:00:00Z",          // not a leap year
-      "1900-02-29T00:00:00Z",          // not a leap year either
-      "2024-04-31T00:00:00Z",          // April has 30 days
-      "2024-01-01T00:00:00",           // no Z
-      "2024-01-01T00:00:00.000000",    // no Z
-      "2024-01-01T00:00:00.1234567Z",  // 7 fraction digits
-      "2024-01-01T00:00:00.Z",         // empty fraction
-      "2024-01-01T00:00:00z",
-      "2024-01-01t00:00:00Z",
-      "2024-01-01 00:00:00Z",
-      "2024-01-01T00:00:00+00:00",
-      "2024-13-01T00:00:00Z",
-      "2024-00-01T00:00:00Z",
-      "2024-01-00T00:00:00Z",
-      "2024-01-01T24:00:00Z",
-      "2024-01-01T00:60:00Z",
-      "2024-01-01T00:00:60Z",
-      "0000-01-01T00:00:00Z",
-      "10000-01-01T00:00:00Z",
-      "2024-1-01T00:00:00Z",
-      " 2024-01-01T00:00:00Z",
-      "2024-01-01T00:00:00Z ",
-      "2024-01-01T00:00:00.-1Z",
+  // Each refusal names the first part that is wrong.
+  const struct {
+    const char* text;
+    const char* why;
+  } bad[] = {
+      {"", "the text is empty"},
+      {"2023-02-29T00:00:00Z", "day 29 is out of range for February 2023 (01-28)"},
+      {"1900-02-29T00:00:00Z", "day 29 is out of range for February 1900 (01-28)"},
+      {"2024-02-30T00:00:00Z", "day 30 is out of range for February 2024 (01-29)"},
+      {"2024-04-31T00:00:00Z", "day 31 is out of range for April 2024 (01-30)"},
+      {"2024-01-00T00:00:00Z", "day 00 is out of range for January 2024 (01-31)"},
+      {"2024-13-01T00:00:00Z", "month 13 is out of range (01-12)"},
+      {"2024-00-01T00:00:00Z", "month 00 is out of range (01-12)"},
+      {"0000-01-01T00:00:00Z", "year 0000 is out of range (0001-9999)"},
+      {"2024-01-01T24:00:00Z", "hour 24 is out of range (00-23)"},
+      {"2024-01-01T00:60:00Z", "minute 60 is out of range (00-59)"},
+      {"2024-01-01T00:00:60Z", "second 60 is out of range (00-59)"},
+      {"2024-01-01T00:00:00", "no time zone: the text must end in 'Z' (UTC)"},
+      {"2024-01-01T00:00:00.000000", "no time zone: the text must end in 'Z' (UTC)"},
+      {"2024-01-01T00:00:00.1234567Z", "7 fraction digits (at most 6)"},
+      {"2024-01-01T00:00:00.Z", "no fraction digits after '.'"},
+      {"2024-01-01T00:00:00.-1Z", "no fraction digits after '.'"},
+      {"2024-01-01T00:00:00z", "the time zone is 'z', not 'Z' (UTC)"},
+      {"2024-01-01T00:00:00+00:00", "the time zone is '+00:00', not 'Z' (UTC)"},
+      {"2024-01-01T00:00:00.5+01:00", "the time zone is '+01:00', not 'Z' (UTC)"},
+      {"2024-01-01T00:00:00Z ", "text after the time zone 'Z'"},
+      {"2024-01-01t00:00:00Z", "expected 'T' after the day"},
+      {"2024-01-01 00:00:00Z", "expected 'T' after the day"},
+      {"2024-01-01T00-00:00Z", "expected ':' after the hour"},
+      {"10000-01-01T00:00:00Z", "expected '-' after the year"},
+      {"2024-1-01T00:00:00Z", "the month is not two digits"},
+      {"2024-01-01T00:00", "expected ':' after the minute"},
+      {"2024-01-01T00:00:", "the second is not two digits"},
+      {" 2024-01-01T00:00:00Z", "the year is not four digits"},
   };
-  for (const char* text : bad) {
-    SCOPED_TRACE(text);
-    const CXmlNode node = DocWithValue(text).GetRootNode();
+  for (const auto& row : bad) {
+    SCOPED_TRACE(row.text);
+    const CXmlNode node = DocWithValue(row.text).GetRootNode();
     EXPECT_EQ(ThrownMessage<CXmlException>(
                   [&] { node.GetDateTimeAttribute("v", CXmlNode::DefaultDateTimeFormat, true); }),
-              BadValueMessage(text, "a UTC date-time of the form YYYY-MM-DDTHH:MM:SS[.ffffff]Z"));
+              BadValueMessage(row.text, std::string("a UTC date-time of the form "
+                                                    "YYYY-MM-DDTHH:MM:SS[.ffffff]Z: ") +
+                                            row.why));
   }
 }
 
@@ -415,7 +432,10 @@ TEST(XmlElements, NamesMustBeXmlNames) {
                              std::string("a\0b", 3)};
   for (const std::string& name : bad) {
     SCOPED_TRACE(testing::PrintToString(name));
-    const std::string shown = name.size() == 3 && name[1] == '\0' ? "a\\0b" : name;
+    // Control characters of a name are escaped in the message, a NUL included.
+    const std::string shown = name.size() == 3 && name[1] == '\0' ? "a\\0b"
+                              : name == "a\tb"                    ? "a\\tb"
+                                                                  : name;
     CXmlDocument doc = CXmlDocument::CreateNew();
     EXPECT_EQ(ThrownMessage<CXmlException>([&] { doc.CreateRootNode(name); }),
               "element name '" + shown + "' is not an XML name");
@@ -439,22 +459,113 @@ TEST(XmlElements, MissingChildAndAttributeAreNamed) {
       "<JobConfiguration><V1 isSupported=\"true\"/>text<Filter/></JobConfiguration>");
   const CXmlNode root = doc.GetRootNode("JobConfiguration");
   EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.GetFirstChildNode("Filters"); }),
-            "element 'JobConfiguration' has no child element 'Filters'");
+            "element 'JobConfiguration' at line 1, column 1 has no child element 'Filters'");
   const CXmlNode v1 = root.GetFirstChildNode("V1");
   EXPECT_EQ(ThrownMessage<CXmlException>([&] { v1.GetAttribute("path"); }),
-            "element 'V1' has no attribute 'path'");
+            "element 'V1' at line 1, column 19 has no attribute 'path'");
   EXPECT_EQ(ThrownMessage<CXmlException>([&] { v1.GetBoolAttribute("IsSupported"); }),
-            "element 'V1' has no attribute 'IsSupported'");
+            "element 'V1' at line 1, column 19 has no attribute 'IsSupported'");
   EXPECT_EQ(ThrownMessage<CXmlException>([&] { v1.GetUint64Attribute("n"); }),
-            "element 'V1' has no attribute 'n'");
+            "element 'V1' at line 1, column 19 has no attribute 'n'");
   EXPECT_EQ(ThrownMessage<CXmlException>([&] { v1.GetGuidAttribute("id"); }),
-            "element 'V1' has no attribute 'id'");
+            "element 'V1' at line 1, column 19 has no attribute 'id'");
   EXPECT_EQ(ThrownMessage<CXmlException>(
                 [&] { v1.GetDateTimeAttribute("at", CXmlNode::DefaultDateTimeFormat, true); }),
-            "element 'V1' has no attribute 'at'");
+            "element 'V1' at line 1, column 19 has no attribute 'at'");
+  // Names given by the caller are quoted with their control characters escaped.
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { v1.GetAttribute("a\nb"); }),
+            "element 'V1' at line 1, column 19 has no attribute 'a\\nb'");
   // A name with a NUL never matches the attribute named by its first part.
   EXPECT_FALSE(v1.HasAttribute(std::string("isSupported\0x", 13)));
   EXPECT_TRUE(v1.HasAttribute("isSupported"));
+}
+
+TEST(XmlElements, ErrorsSayWhereTheElementStarts) {
+  // Lines end at LF; columns count bytes of the input from the start of the line, up to the
+  // element's '<'. Raw LFs inside values and text count, though pugixml turns those of values
+  // into spaces.
+  const std::string text =
+      "<?xml version=\"1.0\"?>\n<R>\n  <F v=\"1\"/>\n\t<F\n v=\"a\nb\" w=\"2\"/>\n"
+      "<!-- c\n -->text\r\n\xc3\xa9<F v=\"x\"/></R>";
+  const CXmlDocument doc = CXmlDocument::Unserialize(text);
+  const CXmlNode root = doc.GetRootNode("R");
+  EXPECT_EQ(root.DescribeAttribute("v"), "attribute 'v' of element 'R' at line 2, column 1");
+  std::vector<std::string> described;
+  for (const CXmlNode& f : root.GetChildNodes("F")) described.push_back(f.DescribeAttribute("v"));
+  EXPECT_EQ(described, (std::vector<std::string>{
+                           "attribute 'v' of element 'F' at line 3, column 3",
+                           "attribute 'v' of element 'F' at line 4, column 2",
+                           "attribute 'v' of element 'F' at line 9, column 3",
+                       }));
+  EXPECT_EQ(
+      ThrownMessage<CXmlException>([&] { root.GetChildNodes("F").back().GetBoolAttribute("v"); }),
+      "attribute 'v' of element 'F' at line 9, column 3: 'x' is not a boolean");
+
+  // An element built in memory has no place, also in a parsed document.
+  CXmlDocument built = CXmlDocument::CreateNew();
+  CXmlNode builtRoot = built.CreateRootNode("B");
+  builtRoot.SetAttribute("v", "x");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { builtRoot.GetGuidAttribute("v"); }),
+            "attribute 'v' of element 'B': 'x' is not a GUID");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { builtRoot.GetFirstChildNode("C"); }),
+            "element 'B' has no child element 'C'");
+  CXmlNode added = CXmlDocument::Unserialize("<R/>").GetRootNode().CreateChildNode("C");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { added.GetAttribute("v"); }),
+            "element 'C' has no attribute 'v'");
+}
+
+TEST(XmlElements, PlacesAmongManyLines) {
+  // Before element n (from 0), lfs LFs and n spaces: it stands on line 1 + lfs * (n + 1),
+  // column n + 1. One LF each gives long lines; twenty, lines shorter than 64 bytes on
+  // average, by the thousand.
+  for (const std::size_t lfs : {1u, 20u}) {
+    SCOPED_TRACE(lfs);
+    std::string text = "<R>";
+    for (std::size_t n = 0; n < 200; ++n) {
+      text +=
+          std::string(lfs, '\n') + std::string(n, ' ') + "<F v='" + std::string(n * 3, 'x') + "'/>";
+    }
+    std::size_t n = 0;
+    for (const CXmlNode& f :
+         CXmlDocument::Unserialize(text + "</R>").GetRootNode().GetChildNodes("F")) {
+      EXPECT_EQ(f.DescribeAttribute("v"), "attribute 'v' of element 'F' at line " +
+                                              std::to_string(1 + lfs * (n + 1)) + ", column " +
+                                              std::to_string(n + 1));
+      ++n;
+    }
+    EXPECT_EQ(200u, n);
+    // A parse error there is placed the same way.
+    EXPECT_EQ(
+        ThrownMessage<CXmlParseException>([&] { CXmlDocument::Unserialize(text + "\n\n  <"); }),
+        "XML parse error: Could not determine tag type at line " +
+            std::to_string(1 + lfs * 200 + 2) + ", column 3");
+  }
+}
+
+TEST(XmlElements, PlacesCountBytesOfTheInputAsGiven) {
+  // Converted text is placed in bytes of the input: one byte per character of ISO-8859-1, two
+  // or four of UTF-16, the byte-order mark included on the first line.
+  const struct {
+    const char* name;
+    std::string text;
+    const char* described;
+  } rows[] = {
+      {"UTF-8 with a byte-order mark", "\xef\xbb\xbf<R v=\"1\"/>", "at line 1, column 4"},
+      {"ISO-8859-1", "<?xml version='1.0' encoding='ISO-8859-1'?>\n<R a='\xe9\xe9'>\xe9<F/></R>",
+       "at line 2, column 12"},
+      {"UTF-16LE",
+       std::string("\xff\xfe<\0R\0>\0\n\0\xe9\0\x3d\xd8\xbe\xdc<\0F\0/\0>\0<\0/\0R\0>\0", 32),
+       "at line 2, column 7"},
+      {"UTF-16BE", std::string("\xfe\xff\0<\0F\0/\0>", 10), "at line 1, column 3"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CXmlNode root = CXmlDocument::Unserialize(row.text).GetRootNode();
+    const std::list<CXmlNode> children = root.GetChildNodes("F");
+    const CXmlNode& element = children.empty() ? root : children.front();
+    EXPECT_EQ(element.DescribeAttribute("x"),
+              "attribute 'x' of element '" + element.GetName() + "' " + row.described);
+  }
 }
 
 TEST(XmlElements, ChildNodesInDocumentOrder) {

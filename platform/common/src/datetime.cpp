@@ -4,6 +4,9 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "datetime_text.h"
+#include "exc/exc.h"
+
 namespace datetime {
 
 namespace {
@@ -103,7 +106,105 @@ int ReadDigits(const char* text, int width) {
   return value;
 }
 
+const char* const kMonthNames[12] = {"January",   "February", "March",    "April",
+                                     "May",       "June",     "July",     "August",
+                                     "September", "October",  "November", "December"};
+
+// Sets *why (when asked for) and returns false.
+bool Refuse(std::string* why, const std::string& reason) {
+  if (why != nullptr) *why = reason;
+  return false;
+}
+
+// Reads "YYYY-MM-DDTHH:MM:SS[.f{1,6}]Z" into *out. For other text returns false and, when why
+// is not null, says which part is wrong, the first in the order of the text; the reason is
+// built only then.
+bool ParseIso8601(const char* text, std::size_t size, CDateTime* out, std::string* why) {
+  // The calendar fields: where each starts, its digits, its range and what follows it.
+  struct Field {
+    std::size_t at;
+    int width;
+    const char* name;
+    int low;
+    int high;
+    char after;
+  };
+  static const Field kFields[6] = {{0, 4, "year", 1, 9999, '-'},  {5, 2, "month", 1, 12, '-'},
+                                   {8, 2, "day", 1, 31, 'T'},     {11, 2, "hour", 0, 23, ':'},
+                                   {14, 2, "minute", 0, 59, ':'}, {17, 2, "second", 0, 59, 0}};
+  if (size == 0) return Refuse(why, "the text is empty");
+  int values[6];
+  for (int i = 0; i < 6; ++i) {
+    const Field& field = kFields[i];
+    const int value = size >= field.at + static_cast<std::size_t>(field.width)
+                          ? ReadDigits(text + field.at, field.width)
+                          : -1;
+    if (value < 0) {
+      return Refuse(why, std::string("the ") + field.name + " is not " +
+                             (field.width == 4 ? "four" : "two") + " digits");
+    }
+    const int high = i == 2 ? DaysInMonth(values[0], values[1]) : field.high;
+    if (value < field.low || value > high) {
+      if (why == nullptr) return false;
+      const std::string written(text + field.at, static_cast<std::size_t>(field.width));
+      std::string range = "(";
+      range += field.width == 4 ? "0001" : field.low == 0 ? "00" : "01";
+      range += "-" + std::to_string(high) + ")";
+      std::string reason = std::string(field.name) + " " + written + " is out of range";
+      if (i == 2) {
+        reason += std::string(" for ") + kMonthNames[values[1] - 1] + " " + std::string(text, 4);
+      }
+      return Refuse(why, reason + " " + range);
+    }
+    values[i] = value;
+    const std::size_t next = field.at + static_cast<std::size_t>(field.width);
+    if (field.after != 0 && (size <= next || text[next] != field.after)) {
+      return Refuse(why, std::string("expected '") + field.after + "' after the " + field.name);
+    }
+  }
+  // A fraction of 1 to 6 digits, then the zone, which is always "Z".
+  std::size_t p = 19;
+  int microsecond = 0;
+  if (p < size && text[p] == '.') {
+    const std::size_t digits = p + 1;
+    std::size_t q = digits;
+    while (q < size && text[q] >= '0' && text[q] <= '9') ++q;
+    const std::size_t count = q - digits;
+    if (count == 0) return Refuse(why, "no fraction digits after '.'");
+    if (count > 6) {
+      return Refuse(why, std::to_string(count) + " fraction digits (at most 6)");
+    }
+    microsecond = ReadDigits(text + digits, static_cast<int>(count));
+    for (std::size_t i = count; i < 6; ++i) microsecond *= 10;
+    p = q;
+  }
+  if (p == size) return Refuse(why, "no time zone: the text must end in 'Z' (UTC)");
+  if (text[p] != 'Z' || p + 1 != size) {
+    if (why == nullptr) return false;
+    const std::string zone(text + p, size - p);
+    if (text[p] == 'Z') return Refuse(why, "text after the time zone 'Z'");
+    return Refuse(why, "the time zone is " + exc::QuoteForMessage(zone) + ", not 'Z' (UTC)");
+  }
+  if (out != nullptr) {
+    *out = CDateTime::FromParts(values[0], values[1], values[2], values[3], values[4], values[5],
+                                microsecond);
+  }
+  return true;
+}
+
 }  // namespace
+
+namespace detail {
+
+const char kIso8601Form[] = "YYYY-MM-DDTHH:MM:SS[.ffffff]Z";
+
+std::string Iso8601Fault(const char* text, std::size_t size) {
+  std::string why;
+  ParseIso8601(text, size, nullptr, &why);
+  return why;
+}
+
+}  // namespace detail
 
 CDateTime CDateTime::FromUnixMicroseconds(std::int64_t micros) {
   if (micros < kMinMicros || micros > kMaxMicros) {
@@ -129,42 +230,16 @@ CDateTime CDateTime::FromParts(int year, int month, int day, int hour, int minut
 
 CDateTime CDateTime::FromIso8601(const std::string& text) {
   CDateTime result;
-  if (!TryParseIso8601(text.data(), text.size(), result)) {
-    throw std::invalid_argument("'" + text +
-                                "' is not an ISO 8601 UTC date-time "
-                                "(YYYY-MM-DDTHH:MM:SS[.ffffff]Z)");
+  std::string why;
+  if (!ParseIso8601(text.data(), text.size(), &result, &why)) {
+    throw std::invalid_argument(exc::QuoteForMessage(text) + " is not an ISO 8601 UTC date-time (" +
+                                detail::kIso8601Form + "): " + why);
   }
   return result;
 }
 
 bool CDateTime::TryParseIso8601(const char* text, std::size_t size, CDateTime& out) {
-  // "YYYY-MM-DDTHH:MM:SSZ" is the shortest form, 6 fraction digits the longest.
-  if (size < 20 || size > 27) return false;
-  if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':' ||
-      text[size - 1] != 'Z') {
-    return false;
-  }
-  const int year = ReadDigits(text, 4);
-  const int month = ReadDigits(text + 5, 2);
-  const int day = ReadDigits(text + 8, 2);
-  const int hour = ReadDigits(text + 11, 2);
-  const int minute = ReadDigits(text + 14, 2);
-  const int second = ReadDigits(text + 17, 2);
-  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-      hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
-    return false;
-  }
-  int microsecond = 0;
-  if (size > 20) {
-    // A fraction of 1 to 6 digits between the seconds and the "Z".
-    const int digits = static_cast<int>(size) - 21;
-    if (text[19] != '.' || digits < 1) return false;
-    microsecond = ReadDigits(text + 20, digits);
-    if (microsecond < 0) return false;
-    for (int i = digits; i < 6; ++i) microsecond *= 10;
-  }
-  out = FromParts(year, month, day, hour, minute, second, microsecond);
-  return true;
+  return ParseIso8601(text, size, &out, nullptr);
 }
 
 CDateTime CDateTime::Now() {

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "exc_detail.h"
+
 namespace exc {
 
 namespace {
@@ -47,12 +49,6 @@ std::string Substitute(const std::string& message, const std::string* first,
   std::throw_with_nested(CTraceExc(text));
 }
 
-// The cause nested in e, or null when e holds none.
-std::exception_ptr NestedCause(const std::exception& e) {
-  const std::nested_exception* nested = dynamic_cast<const std::nested_exception*>(&e);
-  return nested != nullptr ? nested->nested_ptr() : std::exception_ptr();
-}
-
 }  // namespace
 
 CTraceExc::CTraceExc(const std::string& message) : std::runtime_error(message) {}
@@ -81,49 +77,27 @@ void RegenTraceExc(const std::string& message, const std::string& first, const s
 std::string DescribeChain(const std::exception& e) { return DescribeChain(e, "\n"); }
 
 std::string DescribeChain(const std::exception& e, const char* separator) {
-  std::string out = e.what();
-  std::exception_ptr next = NestedCause(e);
-  // Each cause is rethrown to reach it; a cause that is no std::exception may still carry
-  // a nested cause of its own.
-  while (next) {
-    out += separator;
-    try {
-      std::rethrow_exception(next);
-    } catch (const std::exception& cause) {
-      out += cause.what();
-      next = NestedCause(cause);
-    } catch (const std::nested_exception& cause) {
-      out += "unknown exception";
-      next = cause.nested_ptr();
-    } catch (...) {
-      out += "unknown exception";
-      next = nullptr;
-    }
-  }
+  std::string out;
+  bool first = true;
+  detail::VisitChain(e, [&](const char* message) {
+    if (!first) out += separator;
+    first = false;
+    out += message;
+  });
   return out;
 }
 
 std::string QuoteForMessage(const std::string& text) {
-  static const char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size() + 2);
   out += '\'';
+  char escaped[4];
   for (const char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
+    const std::size_t size = detail::EscapeControl(static_cast<unsigned char>(c), escaped);
+    if (size == 0) {
       out += c;
-    } else if (c == '\0') {
-      out += "\\0";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
     } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0f];
+      out.append(escaped, size);
     }
   }
   out += '\'';

@@ -7,6 +7,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "exc/exc.h"
+
 namespace guid {
 
 namespace {
@@ -71,7 +73,7 @@ guid_t::guid_t(const std::uint8_t (&bytes)[16]) { std::memcpy(bytes_, bytes, siz
 guid_t guid_t::FromStr(const std::string& text) {
   guid_t result;
   if (!TryParse(text.data(), text.size(), result)) {
-    throw std::invalid_argument("'" + text + "' is not a GUID");
+    throw std::invalid_argument(exc::QuoteForMessage(text) + " is not a GUID");
   }
   return result;
 }

@@ -12,9 +12,9 @@ namespace {
   throw std::invalid_argument("invalid version " + exc::QuoteForMessage(text) + ": " + reason);
 }
 
-// Reads part number index (1-based, for messages) from text[begin, end). Only canonical
-// decimal text is taken: digits, no sign, no blanks, and no leading zero (other than "0"
-// itself), so that every text accepted is exactly the text ToStr writes for its value.
+// Reads part number index (1-based, for messages) from text[begin, end): decimal digits, no
+// sign, no blanks. Leading zeros are read, as in every number of the common library, and never
+// written ("01.2.3.4" reads as the version that ToStr writes "1.2.3.4").
 std::uint16_t ReadPart(const std::string& text, std::size_t begin, std::size_t end, int index) {
   const std::string part = "part " + std::to_string(index);
   if (begin == end) Reject(text, part + " is empty");
@@ -24,7 +24,6 @@ std::uint16_t ReadPart(const std::string& text, std::size_t begin, std::size_t e
     if (c < '0' || c > '9') Reject(text, part + " is not a decimal number");
     if (number <= 65535) number = number * 10 + static_cast<unsigned long>(c - '0');
   }
-  if (text[begin] == '0' && end - begin > 1) Reject(text, part + " has a leading zero");
   if (number > 65535) Reject(text, part + " is greater than 65535");
   return static_cast<std::uint16_t>(number);
 }

@@ -9,7 +9,12 @@
 #include <cstring>
 #include <new>
 #include <pugixml.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "datetime_text.h"
+#include "exc/exc.h"
 #include "xml_check.h"
 #include "xml_compiler.h"
 #include "xmlpp/xmlpp.h"
@@ -54,6 +59,12 @@ struct document_impl {
   // while the document is built by CreateNew and the setters alone; 0 when it is not known
   // (a parsed document).
   std::size_t plainSize;
+  // What a parsed document keeps of its text, to tell where an element stands in the input
+  // when a message names it: where the LF bytes of the text pugixml parsed are, how that
+  // text was made from the input and, when it was converted, that text (see PositionOf).
+  SourceEncoding encoding = SourceEncoding::kUtf8;
+  LineIndex lines;
+  std::string converted;
 };
 
 // Builds handles and reaches their insides.
@@ -122,19 +133,10 @@ namespace {
 const unsigned int kParseFlags = pugi::parse_default | pugi::parse_doctype | pugi::parse_fragment;
 const char kDateTimeFormat[] = "%Y-%m-%dT%H:%M:%S.%fZ";
 
-std::string Quote(const char* text) { return "'" + std::string(text) + "'"; }
-// Quotes a name or format argument; a NUL in it shows as "\0", since messages are C strings.
-std::string Quote(xml::text_ref text) {
-  std::string quoted = "'";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.data()[i] == '\0') {
-      quoted += "\\0";
-    } else {
-      quoted += text.data()[i];
-    }
-  }
-  return quoted + "'";
-}
+// Names and values in messages are quoted as exc::QuoteForMessage does: control characters
+// (a NUL of a name argument among them) are escaped, so that no message can break a line.
+std::string Quote(const char* text) { return exc::QuoteForMessage(text); }
+std::string Quote(xml::text_ref text) { return exc::QuoteForMessage(text.str()); }
 
 // The bytes of names of ASCII characters: 3 for those that may start one, 2 for those that
 // may only follow, 0 for the others (bytes from 0x80 up included).
@@ -239,20 +241,38 @@ pugi::xml_node RootElement(const pugi::xml_document& doc) {
   return pugi::xml_node();
 }
 
-[[noreturn]] COMMONLIB_XML_COLD void ThrowMissing(pugi::xml_node node, xml::text_ref name) {
-  throw CXmlException("element " + Quote(node.name()) + " has no attribute " + Quote(name));
+// " at line L, column C": where the element starts in the input it was parsed from; empty for
+// an element built in memory (pugixml knows no offset for it). Worked out only when a
+// message is built.
+std::string Where(const xml::detail::document_impl* doc, pugi::xml_node node);
+
+// "element 'name'" and where it starts.
+std::string ElementText(const xml::detail::document_impl* doc, pugi::xml_node node) {
+  return "element " + Quote(node.name()) + Where(doc, node);
 }
 
-COMMONLIB_XML_INLINE const char* GetRequired(pugi::xml_node node, xml::text_ref name) {
+// "attribute 'name' of element 'element'" and where the element starts.
+std::string AttributeText(const xml::detail::document_impl* doc, pugi::xml_node node,
+                          xml::text_ref name) {
+  return "attribute " + Quote(name) + " of " + ElementText(doc, node);
+}
+
+[[noreturn]] COMMONLIB_XML_COLD void ThrowMissing(const xml::detail::document_impl* doc,
+                                                  pugi::xml_node node, xml::text_ref name) {
+  throw CXmlException(ElementText(doc, node) + " has no attribute " + Quote(name));
+}
+
+COMMONLIB_XML_INLINE const char* GetRequired(const xml::detail::document_impl* doc,
+                                             pugi::xml_node node, xml::text_ref name) {
   const pugi::xml_attribute a = FindAttribute(node, name);
-  if (!a) ThrowMissing(node, name);
+  if (!a) ThrowMissing(doc, node, name);
   return a.value();
 }
 
-[[noreturn]] COMMONLIB_XML_COLD void ThrowBadValue(pugi::xml_node node, xml::text_ref name,
-                                                   const char* text, const char* what) {
-  throw CXmlException("attribute " + Quote(name) + " of element " + Quote(node.name()) + ": " +
-                      Quote(text) + " is not " + what);
+[[noreturn]] COMMONLIB_XML_COLD void ThrowBadValue(const xml::detail::document_impl* doc,
+                                                   pugi::xml_node node, xml::text_ref name,
+                                                   const char* text, const std::string& what) {
+  throw CXmlException(AttributeText(doc, node, name) + ": " + Quote(text) + " is not " + what);
 }
 
 // ---- The size of the written text ---------------------------------------------------
@@ -363,25 +383,17 @@ class StringWriter : public pugi::xml_writer {
 
 // ---- Checks of a parsed document -------------------------------------------------------
 
-// A parse error at offset into text, the input's UTF-8 form (input itself unless it was
-// converted); its place is given in bytes of the input.
+// A parse error at offset into text, the input's UTF-8 form made with encoding (input itself
+// unless it was converted); its place is given in bytes of the input.
 [[noreturn]] void ThrowParseError(const std::string& input, const std::string& text,
-                                  const std::string& reason, std::size_t offset) {
-  if (&text != &input) offset = xml::detail::OriginalOffset(input, text, offset);
-  if (offset > input.size()) offset = input.size();
-  // Lines end at LF; the column counts bytes from the start of the line.
-  std::size_t line = 1;
-  std::size_t lineStart = 0;
-  const char* const data = input.data();
-  const char* p = data;
-  const char* const end = data + offset;
-  while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) !=
-         nullptr) {
-    ++p;
-    ++line;
-    lineStart = static_cast<std::size_t>(p - data);
-  }
-  throw CXmlParseException(reason, offset, line, offset - lineStart + 1);
+                                  xml::detail::SourceEncoding encoding, const std::string& reason,
+                                  std::size_t offset) {
+  if (offset > text.size()) offset = text.size();
+  xml::detail::LineIndex lines;
+  lines.Build(text, offset);
+  xml::detail::SourcePosition at = xml::detail::PositionOf(encoding, text, lines, offset);
+  if (at.offset > input.size()) at.offset = input.size();
+  throw CXmlParseException(reason, at.offset, at.line, at.column);
 }
 
 std::size_t NodeOffset(pugi::xml_node node, std::size_t fallback) {
@@ -393,34 +405,35 @@ std::size_t NodeOffset(pugi::xml_node node, std::size_t fallback) {
 // declaration after it. Only the top-level nodes are visited; what lies inside the root is
 // checked on the bytes (CheckMarkup).
 void CheckTopLevel(const std::string& input, const std::string& text,
-                   const pugi::xml_document& doc) {
+                   xml::detail::SourceEncoding encoding, const pugi::xml_document& doc) {
   pugi::xml_node root;
   for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
     switch (n.type()) {
       case pugi::node_element:
         if (root) {
           // offset_debug points at the name, one byte after the '<'.
-          ThrowParseError(input, text, "more than one root element", NodeOffset(n, 1) - 1);
+          ThrowParseError(input, text, encoding, "more than one root element",
+                          NodeOffset(n, 1) - 1);
         }
         root = n;
         break;
       case pugi::node_doctype: {
         const std::size_t at = text.rfind("<!DOCTYPE", NodeOffset(n, 0));
-        ThrowParseError(input, text, xml::detail::kDoctypeReason,
+        ThrowParseError(input, text, encoding, xml::detail::kDoctypeReason,
                         at == std::string::npos ? NodeOffset(n, 0) : at);
       }
       case pugi::node_pcdata:
-        ThrowParseError(input, text, "text outside the root element", NodeOffset(n, 0));
+        ThrowParseError(input, text, encoding, "text outside the root element", NodeOffset(n, 0));
       case pugi::node_cdata: {
         const std::size_t at = text.rfind("<![CDATA[", NodeOffset(n, 0));
-        ThrowParseError(input, text, "CDATA section outside the root element",
+        ThrowParseError(input, text, encoding, "CDATA section outside the root element",
                         at == std::string::npos ? NodeOffset(n, 0) : at);
       }
       default:
         break;
     }
   }
-  if (!root) ThrowParseError(input, text, "no root element", text.size());
+  if (!root) ThrowParseError(input, text, encoding, "no root element", text.size());
 }
 
 // Writes the decimal digits of value into the end of a buffer and returns where they start.
@@ -433,13 +446,9 @@ char* FormatUint64(std::uint64_t value, char* end) {
   return p;
 }
 
+// Decimal digits, leading zeros included (they are read, never written).
 bool ParseUint64(const char* text, std::uint64_t& out) {
   if (text[0] < '0' || text[0] > '9') return false;
-  if (text[0] == '0') {
-    if (text[1] != '\0') return false;  // no leading zeros
-    out = 0;
-    return true;
-  }
   std::uint64_t value = 0;
   const std::uint64_t max = ~std::uint64_t(0);
   for (const char* p = text; *p != '\0'; ++p) {
@@ -466,6 +475,16 @@ std::string ToDecimal(std::size_t value) {
   char buf[24];
   char* const end = buf + sizeof(buf);
   return std::string(FormatUint64(value, end), end);
+}
+
+std::string Where(const xml::detail::document_impl* doc, pugi::xml_node node) {
+  // offset_debug gives the offset of the name in the parsed text, one byte after the '<'; it
+  // is negative for an element built in memory, also in a parsed document.
+  const std::ptrdiff_t name = node.offset_debug();
+  if (name < 1) return std::string();
+  const xml::detail::SourcePosition at = xml::detail::PositionOf(
+      doc->encoding, doc->converted, doc->lines, static_cast<std::size_t>(name) - 1);
+  return " at line " + ToDecimal(at.line) + ", column " + ToDecimal(at.column);
 }
 
 }  // namespace
@@ -510,7 +529,7 @@ CXmlNode CXmlNode::GetFirstChildNode(xml::text_ref name) const {
   const pugi::xml_node node = access::Node(*this);
   const pugi::xml_node child = FindChild(node, name);
   if (!child) {
-    throw CXmlException("element " + Quote(node.name()) + " has no child element " + Quote(name));
+    throw CXmlException(ElementText(doc_, node) + " has no child element " + Quote(name));
   }
   return access::MakeNode(doc_, child);
 }
@@ -524,6 +543,10 @@ std::list<CXmlNode> CXmlNode::GetChildNodes(xml::text_ref name) const {
   return result;
 }
 
+std::string CXmlNode::DescribeAttribute(xml::text_ref name) const {
+  return AttributeText(doc_, access::Node(*this), name);
+}
+
 bool CXmlNode::HasAttribute(xml::text_ref name) const {
   return FindAttribute(access::Node(*this), name) ? true : false;
 }
@@ -535,7 +558,7 @@ void CXmlNode::SetAttribute(xml::text_ref name, const std::string& value) {
 }
 
 std::string CXmlNode::GetAttribute(xml::text_ref name) const {
-  return GetRequired(access::Node(*this), name);
+  return GetRequired(doc_, access::Node(*this), name);
 }
 
 void CXmlNode::SetBoolAttribute(xml::text_ref name, bool value) {
@@ -544,10 +567,10 @@ void CXmlNode::SetBoolAttribute(xml::text_ref name, bool value) {
 
 bool CXmlNode::GetBoolAttribute(xml::text_ref name) const {
   const pugi::xml_node node = access::Node(*this);
-  const char* const text = GetRequired(node, name);
+  const char* const text = GetRequired(doc_, node, name);
   if (std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0) return true;
   if (std::strcmp(text, "false") == 0 || std::strcmp(text, "0") == 0) return false;
-  ThrowBadValue(node, name, text, "a boolean");
+  ThrowBadValue(doc_, node, name, text, "a boolean");
 }
 
 void CXmlNode::SetGuidAttribute(xml::text_ref name, const guid::guid_t& value) {
@@ -559,10 +582,10 @@ void CXmlNode::SetGuidAttribute(xml::text_ref name, const guid::guid_t& value) {
 
 guid::guid_t CXmlNode::GetGuidAttribute(xml::text_ref name) const {
   const pugi::xml_node node = access::Node(*this);
-  const char* const text = GetRequired(node, name);
+  const char* const text = GetRequired(doc_, node, name);
   guid::guid_t value;
   if (!guid::guid_t::TryParse(text, std::strlen(text), value)) {
-    ThrowBadValue(node, name, text, "a GUID");
+    ThrowBadValue(doc_, node, name, text, "a GUID");
   }
   return value;
 }
@@ -578,9 +601,10 @@ void CXmlNode::SetUint64Attribute(xml::text_ref name, std::uint64_t value) {
 
 std::uint64_t CXmlNode::GetUint64Attribute(xml::text_ref name) const {
   const pugi::xml_node node = access::Node(*this);
-  const char* const text = GetRequired(node, name);
+  const char* const text = GetRequired(doc_, node, name);
   std::uint64_t value = 0;
-  if (!ParseUint64(text, value)) ThrowBadValue(node, name, text, "an unsigned 64-bit integer");
+  if (!ParseUint64(text, value))
+    ThrowBadValue(doc_, node, name, text, "an unsigned 64-bit integer");
   return value;
 }
 
@@ -597,10 +621,13 @@ datetime::CDateTime CXmlNode::GetDateTimeAttribute(xml::text_ref name, xml::text
                                                    bool /*asUtc*/) const {
   const pugi::xml_node node = access::Node(*this);
   CheckFormat(format);
-  const char* const text = GetRequired(node, name);
+  const char* const text = GetRequired(doc_, node, name);
   datetime::CDateTime value;
-  if (!datetime::CDateTime::TryParseIso8601(text, std::strlen(text), value)) {
-    ThrowBadValue(node, name, text, "a UTC date-time of the form YYYY-MM-DDTHH:MM:SS[.ffffff]Z");
+  const std::size_t size = std::strlen(text);
+  if (!datetime::CDateTime::TryParseIso8601(text, size, value)) {
+    ThrowBadValue(doc_, node, name, text,
+                  std::string("a UTC date-time of the form ") + datetime::detail::kIso8601Form +
+                      ": " + datetime::detail::Iso8601Fault(text, size));
   }
   return value;
 }
@@ -620,22 +647,30 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
   std::string converted;
   const std::string* prepared = nullptr;
   std::size_t start = 0;
-  if (!xml::detail::PrepareText(input, converted, &prepared, &start, failure)) {
-    ThrowParseError(input, *prepared, failure.reason, failure.offset);
+  xml::detail::SourceEncoding encoding = xml::detail::SourceEncoding::kUtf8;
+  if (!xml::detail::PrepareText(input, converted, &prepared, &start, &encoding, failure)) {
+    ThrowParseError(input, *prepared, encoding, failure.reason, failure.offset);
   }
   const std::string& text = *prepared;
   CXmlDocument result = access::NewDocument();
-  pugi::xml_document& doc = access::Doc(result)->doc;
+  xml::detail::document_impl* const impl = access::Doc(result);
+  pugi::xml_document& doc = impl->doc;
   const pugi::xml_parse_result parsed =
       doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
   if (!parsed) {
-    ThrowParseError(input, text, parsed.description(), static_cast<std::size_t>(parsed.offset));
+    ThrowParseError(input, text, encoding, parsed.description(),
+                    static_cast<std::size_t>(parsed.offset));
   }
-  CheckTopLevel(input, text, doc);
+  CheckTopLevel(input, text, encoding, doc);
   if (!xml::detail::CheckMarkup(text, start, failure)) {
-    ThrowParseError(input, text, failure.reason, failure.offset);
+    ThrowParseError(input, text, encoding, failure.reason, failure.offset);
   }
+  // Kept for the places that content errors give (Where): one scan for LF bytes, nothing
+  // stored for text on one line (see LineIndex); the converted text is moved, not copied.
+  impl->lines.Build(text, text.size());
+  impl->encoding = encoding;
+  if (encoding != xml::detail::SourceEncoding::kUtf8) impl->converted = std::move(converted);
   return result;
 }
 

@@ -9,10 +9,12 @@
 #include "xml_check.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "exc/exc.h"
 #include "xml_scan.h"
 
 namespace xml {
@@ -114,11 +116,14 @@ inline const unsigned char* ScanName(const unsigned char* p, bool& bad) {
   return q;
 }
 
+// Text of the input in quotes for a reason, control characters escaped as exc::QuoteForMessage
+// does, so that no reason can break a line.
 std::string Quoted(const unsigned char* begin, const unsigned char* end) {
-  return "'" +
-         std::string(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)) +
-         "'";
+  return exc::QuoteForMessage(
+      std::string(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)));
 }
+
+std::string Quoted(const std::string& text) { return exc::QuoteForMessage(text); }
 
 std::string Hex(std::uint32_t value) {
   static const char kDigits[] = "0123456789ABCDEF";
@@ -684,8 +689,19 @@ bool IsEncodingName(const std::string& name) {
   return true;
 }
 
+// Whether a declared version is "1." and one or more digits. A document labelled with a later
+// 1.x version is read as XML 1.0, as XML 1.0 asks of its processors; what such a document uses
+// of the later version is refused as it would be in any document.
+bool IsVersion1(const std::string& value) {
+  if (value.size() < 3 || value[0] != '1' || value[1] != '.') return false;
+  for (std::size_t i = 2; i < value.size(); ++i) {
+    if (value[i] < '0' || value[i] > '9') return false;
+  }
+  return true;
+}
+
 // The XML declaration at start, when the text begins with one: '<?xml' VersionInfo
-// EncodingDecl? SDDecl? S? '?>', version "1.0".
+// EncodingDecl? SDDecl? S? '?>', version "1." and digits.
 bool CheckXmlDeclaration(const std::string& text, std::size_t start, Declaration& declaration,
                          CheckFailure& failure) {
   if (text.compare(start, 5, "<?xml") != 0 || start + 5 >= text.size() ||
@@ -702,8 +718,9 @@ bool CheckXmlDeclaration(const std::string& text, std::size_t start, Declaration
     if (text.compare(q, 7, "version") == 0) return Fails(failure, q, malformed);
     return Fails(failure, q, "XML declaration without a version first");
   }
-  if (value != "1.0")
-    return Fails(failure, valueOffset, "XML version '" + value + "' is not supported");
+  if (!IsVersion1(value)) {
+    return Fails(failure, valueOffset, "XML version " + Quoted(value) + " is not supported");
+  }
   p = q;
   q = SkipSpaceAt(text, p);
   if (q != p && text.compare(q, 8, "encoding") == 0) {
@@ -711,7 +728,7 @@ bool CheckXmlDeclaration(const std::string& text, std::size_t start, Declaration
       return Fails(failure, q, malformed);
     }
     if (!IsEncodingName(value)) {
-      return Fails(failure, valueOffset, "invalid encoding name '" + value + "'");
+      return Fails(failure, valueOffset, "invalid encoding name " + Quoted(value));
     }
     declaration.encoding = value;
     declaration.encodingOffset = valueOffset;
@@ -723,7 +740,7 @@ bool CheckXmlDeclaration(const std::string& text, std::size_t start, Declaration
       return Fails(failure, q, malformed);
     }
     if (value != "yes" && value != "no") {
-      return Fails(failure, valueOffset, "standalone must be 'yes' or 'no', not '" + value + "'");
+      return Fails(failure, valueOffset, "standalone must be 'yes' or 'no', not " + Quoted(value));
     }
     q = SkipSpaceAt(text, q);
   }
@@ -875,15 +892,43 @@ bool IsXmlName(const char* name, std::size_t size) {
   return (seen & kHigh) == 0 || IsNameWithHighBytes(begin, end);
 }
 
+namespace {
+
+// The name of the UTF-32 form text is in (judged from its first four bytes: a byte-order mark
+// or a '<'), and whether it has a mark; null for text in no UTF-32 form.
+const char* Utf32Form(const std::string& text, bool* mark) {
+  if (text.size() < 4) return nullptr;
+  const char* const head = text.data();
+  *mark = true;
+  if (std::memcmp(head, "\0\0\xfe\xff", 4) == 0) return "UTF-32BE";
+  if (std::memcmp(head, "\xff\xfe\0\0", 4) == 0) return "UTF-32LE";
+  *mark = false;
+  if (std::memcmp(head, "\0\0\0<", 4) == 0) return "UTF-32BE";
+  if (std::memcmp(head, "<\0\0\0", 4) == 0) return "UTF-32LE";
+  return nullptr;
+}
+
+}  // namespace
+
 bool PrepareText(const std::string& text, std::string& converted, const std::string** out,
-                 std::size_t* start, CheckFailure& failure) {
+                 std::size_t* start, SourceEncoding* encodingUsed, CheckFailure& failure) {
   *out = &text;
   *start = 0;
+  *encodingUsed = SourceEncoding::kUtf8;
+  bool utf32Mark = false;
+  if (const char* utf32 = Utf32Form(text, &utf32Mark)) {
+    return Fails(
+        failure, 0,
+        std::string(utf32) + " text " +
+            (utf32Mark ? "is not supported" : "without a byte-order mark is not supported"));
+  }
   const bool utf16 = text.size() >= 2 && ((text[0] == '\xfe' && text[1] == '\xff') ||
                                           (text[0] == '\xff' && text[1] == '\xfe'));
+  const bool bigEndian = utf16 && text[0] == '\xfe';
   if (utf16) {
     *out = &converted;  // failures count bytes of what is converted so far
-    if (!Utf16ToUtf8(text, text[0] == '\xfe', converted, failure)) return false;
+    *encodingUsed = bigEndian ? SourceEncoding::kUtf16Be : SourceEncoding::kUtf16Le;
+    if (!Utf16ToUtf8(text, bigEndian, converted, failure)) return false;
     // A second mark is a character before the root element (pugixml would skip it as the
     // UTF-8 mark of the converted text).
     if (converted.compare(0, 3, "\xef\xbb\xbf") == 0) {
@@ -907,11 +952,14 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   if (!CheckXmlDeclaration(utf8, *start, declaration, failure)) return false;
   const std::string& encoding = declaration.encoding;
   if (encoding.empty()) return true;
-  const std::string quoted = "'" + encoding + "'";
+  const std::string quoted = Quoted(encoding);
   if (utf16) {
-    if (!IsUtf16Name(encoding)) {
+    // The mark decides the byte order; a declaration may name it, but not the other one.
+    if (!EqualsIgnoringCase(encoding, "UTF-16") &&
+        !EqualsIgnoringCase(encoding, bigEndian ? "UTF-16BE" : "UTF-16LE")) {
       return Fails(failure, declaration.encodingOffset,
-                   "text in UTF-16 declares the encoding " + quoted);
+                   std::string("text with a ") + (bigEndian ? "UTF-16BE" : "UTF-16LE") +
+                       " byte-order mark declares the encoding " + quoted);
     }
   } else if (bom) {
     if (!EqualsIgnoringCase(encoding, "UTF-8")) {
@@ -921,6 +969,7 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   } else if (IsLatin1Name(encoding) || IsWindows1252Name(encoding)) {
     if (!SingleByteToUtf8(text, IsWindows1252Name(encoding), converted, failure)) return false;
     *out = &converted;
+    *encodingUsed = SourceEncoding::kSingleByte;
   } else if (IsWideEncodingName(encoding)) {
     return Fails(failure, declaration.encodingOffset,
                  "text is not in its declared encoding " + quoted);
@@ -930,43 +979,91 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   return true;
 }
 
-std::size_t OriginalOffset(const std::string& text, const std::string& prepared,
-                           std::size_t offset) {
+std::size_t InputOffset(SourceEncoding encoding, const std::string& prepared, std::size_t offset) {
+  if (encoding == SourceEncoding::kUtf8) return offset;
   if (offset > prepared.size()) offset = prepared.size();
-  const unsigned char* const data = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  const bool utf16 =
-      size >= 2 && ((data[0] == 0xFE && data[1] == 0xFF) || (data[0] == 0xFF && data[1] == 0xFE));
-  std::size_t at = 0;        // into text
-  std::size_t produced = 0;  // into prepared
-  if (utf16) {
-    const bool bigEndian = data[0] == 0xFE;
-    at = 2;
-    while (at + 1 < size) {
-      std::uint32_t unit =
-          bigEndian ? (data[at] << 8 | data[at + 1]) : (data[at + 1] << 8 | data[at]);
-      std::size_t units = 1;
-      if (unit >= 0xD800 && unit <= 0xDBFF && at + 3 < size) {
-        unit = 0x10000;  // a pair: four bytes in UTF-8
-        units = 2;
-      }
-      const std::size_t length = unit < 0x80 ? 1 : unit < 0x800 ? 2 : unit < 0x10000 ? 3 : 4;
-      if (produced + length > offset) break;
-      produced += length;
-      at += 2 * units;
-    }
-    return at;
-  }
-  // A single-byte encoding: each byte became one UTF-8 sequence, whose length its first byte
-  // tells.
-  while (at < size && produced < prepared.size()) {
+  // Each character of the input became one UTF-8 sequence, whose length its first byte tells:
+  // a single byte of the input, or in UTF-16 one unit (two bytes) or a pair of surrogates for
+  // the four-byte sequences. The offset is taken to the start of the character that holds it.
+  const bool utf16 = encoding != SourceEncoding::kSingleByte;
+  std::size_t at = utf16 ? 2 : 0;  // into the input, after a UTF-16 byte-order mark
+  std::size_t produced = 0;        // into prepared
+  while (produced < prepared.size()) {
     const unsigned char lead = static_cast<unsigned char>(prepared[produced]);
     const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     if (produced + length > offset) break;
     produced += length;
-    ++at;
+    at += !utf16 ? 1 : length == 4 ? 4 : 2;
   }
   return at;
+}
+
+void LineIndex::Build(const std::string& text, std::size_t end) {
+  if (end > text.size()) end = text.size();
+  const char* const data = text.data();
+  // Offsets while there are few, found by memchr; past one per 64 bytes, bits for all.
+  const std::size_t maxOffsets = end / 64 + 16;
+  std::size_t at = 0;
+  while (at < end) {
+    const void* const found = std::memchr(data + at, '\n', end - at);
+    if (found == nullptr) return;
+    const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    if (offsets_.size() == maxOffsets) {
+      bits_.assign(end / 64 + 1, 0);
+      for (const std::size_t offset : offsets_)
+        bits_[offset / 64] |= std::uint64_t(1) << (offset % 64);
+      std::vector<std::size_t>().swap(offsets_);
+      for (std::size_t i = lf; i < end; ++i) {
+        bits_[i / 64] |= static_cast<std::uint64_t>(data[i] == '\n') << (i % 64);
+      }
+      return;
+    }
+    offsets_.push_back(lf);
+    at = lf + 1;
+  }
+}
+
+void LineIndex::Before(std::size_t offset, std::size_t* count, std::size_t* lineStart) const {
+  if (bits_.empty()) {
+    const std::vector<std::size_t>::const_iterator after =
+        std::lower_bound(offsets_.begin(), offsets_.end(), offset);
+    *count = static_cast<std::size_t>(after - offsets_.begin());
+    *lineStart = after == offsets_.begin() ? 0 : *(after - 1) + 1;
+    return;
+  }
+  if (offset > bits_.size() * 64) offset = bits_.size() * 64;
+  // The bits below offset: whole words, then the low part of the word that holds it.
+  const std::size_t word = offset / 64;
+  const std::uint64_t partial =
+      word < bits_.size() ? bits_[word] & ((std::uint64_t(1) << (offset % 64)) - 1) : 0;
+  std::size_t n = std::bitset<64>(partial).count();
+  for (std::size_t w = 0; w < word; ++w) n += std::bitset<64>(bits_[w]).count();
+  *count = n;
+  *lineStart = 0;
+  std::uint64_t bits = partial;
+  for (std::size_t w = word + 1; w-- > 0;) {
+    if (w < word) bits = bits_[w];
+    if (bits == 0) continue;
+    std::size_t high = 63;
+    while (!(bits & (std::uint64_t(1) << high))) --high;
+    *lineStart = w * 64 + high + 1;
+    return;
+  }
+}
+
+SourcePosition PositionOf(SourceEncoding encoding, const std::string& prepared,
+                          const LineIndex& lines, std::size_t offset) {
+  // The LF bytes before offset: the line is one more than their number, and it starts after
+  // the last of them (the first line at the start of the input, a byte-order mark included).
+  std::size_t count = 0;
+  std::size_t lineStart = 0;
+  lines.Before(offset, &count, &lineStart);
+  SourcePosition position;
+  position.offset = InputOffset(encoding, prepared, offset);
+  position.line = count + 1;
+  position.column =
+      position.offset - (count == 0 ? 0 : InputOffset(encoding, prepared, lineStart)) + 1;
+  return position;
 }
 
 namespace {

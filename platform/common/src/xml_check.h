@@ -5,7 +5,9 @@
 #define COMMONLIB_SRC_XML_CHECK_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace xml {
 namespace detail {
@@ -25,22 +27,57 @@ extern const char kDoctypeReason[];
 // (fifth edition), other bytes >= 0x80 pass as they are. A NUL never passes.
 bool IsXmlName(const char* name, std::size_t size);
 
+// How the text the parser reads was made from the input: taken as it is (UTF-8), or
+// converted to UTF-8 from UTF-16 (after a byte-order mark) or from a single-byte encoding.
+enum class SourceEncoding { kUtf8, kUtf16Le, kUtf16Be, kSingleByte };
+
 // Brings text into the UTF-8 form the parser reads, with the prolog checked. On return,
 // *out points at text or at converted (filled when the text is in UTF-16, after a byte-order
-// mark, or declares ISO-8859-1), and *start is the offset of the first byte after a UTF-8
-// byte-order mark. Refuses (false, failure filled) a document type declaration anywhere in
-// the prolog, an XML declaration that is not exactly of the XML 1.0 form (version "1.0",
-// encoding name syntax, standalone "yes" or "no"), an encoding the text is not in or that is
-// not supported, and UTF-16 that does not decode. Every byte sequence of UTF-8 text passes
-// unchanged (bytes that do not form UTF-8 are carried as they are). Offsets of failures
-// after a conversion count bytes of the converted text.
+// mark, or declares ISO-8859-1 or windows-1252), *encoding tells which, and *start is the
+// offset of the first byte after a UTF-8 byte-order mark. Refuses (false, failure filled)
+// UTF-32 text (named by its byte order), a document type declaration anywhere in the prolog,
+// an XML declaration that is not of the XML 1.0 form (version "1." and digits, encoding name
+// syntax, standalone "yes" or "no"), an encoding the text is not in, that contradicts its
+// byte-order mark or that is not supported, and UTF-16 that does not decode. Every byte
+// sequence of UTF-8 text passes unchanged (bytes that do not form UTF-8 are carried as they
+// are). Offsets of failures after a conversion count bytes of the converted text.
 bool PrepareText(const std::string& text, std::string& converted, const std::string** out,
-                 std::size_t* start, CheckFailure& failure);
+                 std::size_t* start, SourceEncoding* encoding, CheckFailure& failure);
 
-// The offset into text of offset into prepared, the converted form PrepareText gave for it
-// (the start of the character that holds it).
-std::size_t OriginalOffset(const std::string& text, const std::string& prepared,
-                           std::size_t offset);
+// The offset into the input of offset into prepared, the UTF-8 form that PrepareText made of
+// it with encoding (the start of the character that holds it). prepared is not looked at for
+// kUtf8, where the offsets are the same.
+std::size_t InputOffset(SourceEncoding encoding, const std::string& prepared, std::size_t offset);
+
+// Where the LF bytes of a text are, to tell the line of an offset: their offsets while they
+// are few (a line of 64 bytes or more on average), else one bit per byte of the text, so that
+// the index never takes more than about an eighth of the text's size. Empty for text without
+// LF, the writer's compact form.
+class LineIndex {
+ public:
+  // Indexes the LF bytes of text before end.
+  void Build(const std::string& text, std::size_t end);
+  // The number of LF bytes before offset, and the offset just after the last of them (0 when
+  // there is none).
+  void Before(std::size_t offset, std::size_t* count, std::size_t* lineStart) const;
+
+ private:
+  std::vector<std::size_t> offsets_;
+  std::vector<std::uint64_t> bits_;  // bit i % 64 of word i / 64 for an LF at i
+};
+
+// A place in the input: the byte offset, the 1-based line (lines end at LF) and the 1-based
+// column, which counts bytes of the input from the start of the line.
+struct SourcePosition {
+  std::size_t offset;
+  std::size_t line;
+  std::size_t column;
+};
+
+// The place in the input of offset into prepared (see InputOffset), given the LF bytes of
+// prepared up to offset at least.
+SourcePosition PositionOf(SourceEncoding encoding, const std::string& prepared,
+                          const LineIndex& lines, std::size_t offset);
 
 // Checks the markup of text (from start) that pugixml has parsed: names, repeated
 // attributes, '<' in attribute values, '&' that does not start a predefined entity or a

@@ -2,6 +2,7 @@
 #ifndef COMMONLIB_LOGGING_LOGGING_H_
 #define COMMONLIB_LOGGING_LOGGING_H_
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <string>
@@ -29,8 +30,16 @@ using log_sink_t = std::function<void(const log_entry&)>;
 // log or call SetLogSink itself: that throws std::logic_error rather than deadlock.
 COMMONLIB_API log_sink_t SetLogSink(log_sink_t sink);
 
-// The default line of an entry: "<UTC time> [<section>] INFO <message>", or for errors
-// "<UTC time> [<section>] ERROR <message>: <exception and causes, separated by ": ">".
+// The most bytes of an entry that a default line keeps (64 KiB).
+constexpr std::size_t kMaxLogLineBytes = 65536;
+
+// The default line of an entry, always one line: "<UTC time> [<section>] INFO <message>", or
+// for errors "<UTC time> [<section>] ERROR <message>: <exception and causes, separated by
+// ": ">". Control characters (the C0 controls and DEL) of message, section and causes are
+// escaped as exc::QuoteForMessage shows them ("\n", "\r", "\t", "\0", "\xNN"), so no text can
+// end the line or start another. A line longer than kMaxLogLineBytes keeps its first bytes up
+// to that size (not cutting an escape or a UTF-8 sequence) and ends in
+// "… (N bytes in all)", N the size of the whole line. No newline at the end.
 COMMONLIB_API std::string FormatLogLine(const log_entry& entry);
 
 // A named log section. Safe to construct during static initialisation; info and err may be

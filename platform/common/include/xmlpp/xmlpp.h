@@ -26,7 +26,8 @@ class COMMONLIB_API CXmlException : public std::runtime_error {
 };
 
 // Text that is not a well-formed document. line and column are 1-based, offset is the byte
-// offset into the text where the fault was found.
+// offset into the text where the fault was found. The reason quotes text of the input with
+// its control characters escaped (exc::QuoteForMessage).
 class COMMONLIB_API CXmlParseException : public CXmlException {
  public:
   CXmlParseException(const std::string& reason, std::size_t offset, std::size_t line,
@@ -52,7 +53,10 @@ class COMMONLIB_API CXmlParseException : public CXmlException {
 // Attribute values are byte strings carried unchanged (only NUL cannot be carried and is
 // refused). Setting an attribute that exists replaces its value in place; new attributes
 // follow the existing ones. Getters throw CXmlException when the attribute is missing, and
-// typed getters also when the text is not exactly their form.
+// typed getters also when the text is not exactly their form. Their messages name the
+// element and the attribute, and where the element starts in the input (line and column, as
+// CXmlParseException counts them) when it came from parsed text; values and names are quoted
+// with control characters escaped (exc::QuoteForMessage).
 class COMMONLIB_API CXmlNode : public xml::xml_holder_t {
  public:
   // The date-time format of the typed date-time attributes: ISO 8601 in UTC with
@@ -72,6 +76,16 @@ class COMMONLIB_API CXmlNode : public xml::xml_holder_t {
 
   bool HasAttribute(xml::text_ref name) const;
 
+  // "attribute 'name' of element 'element'", followed by " at line L, column C" (where the
+  // element starts in the text it was parsed from, counted as CXmlParseException counts)
+  // when the element came from parsed text: the words that begin the getters' errors, for a
+  // caller's own message about a value it read. Names are quoted as exc::QuoteForMessage
+  // quotes them.
+  // This member is an extension of this component; XMLPP_HAS_DESCRIBE_ATTRIBUTE tells callers
+  // that it is there.
+  std::string DescribeAttribute(xml::text_ref name) const;
+#define XMLPP_HAS_DESCRIBE_ATTRIBUTE 1
+
   void SetAttribute(xml::text_ref name, const std::string& value);
   std::string GetAttribute(xml::text_ref name) const;
 
@@ -83,7 +97,7 @@ class COMMONLIB_API CXmlNode : public xml::xml_holder_t {
   void SetGuidAttribute(xml::text_ref name, const guid::guid_t& value);
   guid::guid_t GetGuidAttribute(xml::text_ref name) const;
 
-  // Decimal digits, no sign, no leading zeros beyond a single "0".
+  // Decimal digits, no sign, no leading zeros; reads leading zeros too ("007" is 7).
   void SetUint64Attribute(xml::text_ref name, std::uint64_t value);
   std::uint64_t GetUint64Attribute(xml::text_ref name) const;
 
@@ -123,7 +137,10 @@ class COMMONLIB_API CXmlDocument : public xml::xml_holder_t {
   // it is, a leading BOM skipped: bytes that are not UTF-8 and control characters (also as
   // character references, as the writer gives them) pass through. Text in UTF-16 (after a
   // BOM) or declaring ISO-8859-1 or windows-1252 is converted to UTF-8; another declared
-  // encoding is refused. Offset, line and column always count bytes of text as it was passed.
+  // encoding, one that contradicts the BOM, and UTF-32 (named by its byte order) are refused.
+  // A declaration of a later version 1.x is read as 1.0. Offset and column always count bytes
+  // of text as it was passed, from the start of the text or of the line; lines end at LF (the
+  // character, in UTF-16 two bytes).
   static CXmlDocument Unserialize(const std::string& text);
 
   // Creates the root element; throws when the document has one or the name is not an XML

@@ -1,0 +1,53 @@
+// Values that the records read from attribute texts with a conversion of their own (codes,
+// ownership types, versions): a conversion's error names the attribute and the element.
+#ifndef ZELCLIENTINTERACTIONLIB_SRC_DETAIL_ATTRIBUTES_H_
+#define ZELCLIENTINTERACTIONLIB_SRC_DETAIL_ATTRIBUTES_H_
+
+#include <stdexcept>
+#include <string>
+
+#include "xmlpp/xmlpp.h"
+
+namespace zelclientinteractionlib {
+namespace detail {
+
+// "attribute 'recType' of element 'Filter'", plus where the element starts in the text it was
+// read from when the XML component can tell (its DescribeAttribute extension). Without that
+// extension the names come from the caller: element is the element's name as the reader
+// knows it, or null where the caller chose the element (a session's FromXml, a version
+// document read under any root).
+inline std::string DescribeAttribute(const xmlpp::CXmlNode& node, const char* element,
+                                     const char* name) {
+#if defined(XMLPP_HAS_DESCRIBE_ATTRIBUTE)
+  static_cast<void>(element);
+  return node.DescribeAttribute(name);
+#else
+  static_cast<void>(node);
+  std::string description = std::string("attribute '") + name + "'";
+  if (element) description += std::string(" of element '") + element + "'";
+  return description;
+#endif
+}
+
+// Reads the text of attribute name of node (the getter throws when it is missing) and returns
+// convert(text). A std::invalid_argument or std::out_of_range that convert throws is raised
+// again with the same type and its message after the attribute's description
+// ("attribute 'recType' of element 'Filter' at line 1, column 220: 'x' is not a decimal
+// integer"); anything else passes unchanged.
+template <typename Convert>
+auto ReadAttribute(const xmlpp::CXmlNode& node, const char* element, const char* name,
+                   Convert convert) -> decltype(convert(std::string())) {
+  const std::string text = node.GetAttribute(name);
+  try {
+    return convert(text);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(DescribeAttribute(node, element, name) + ": " + e.what());
+  } catch (const std::out_of_range& e) {
+    throw std::out_of_range(DescribeAttribute(node, element, name) + ": " + e.what());
+  }
+}
+
+}  // namespace detail
+}  // namespace zelclientinteractionlib
+
+#endif  // ZELCLIENTINTERACTIONLIB_SRC_DETAIL_ATTRIBUTES_H_
