@@ -1,6 +1,7 @@
 // Checks of the XML component's reader that pugixml leaves out: the encoding, the XML
 // declaration, document type declarations, names, references, attribute values, text,
-// comments, processing instructions and repeated attributes. Private to CommonLib.
+// comments, processing instructions and repeated attributes. Private to CommonLib. The prolog,
+// the encoding and the positions are in xml_prolog.cpp, the markup checks in xml_check.cpp.
 #ifndef COMMONLIB_SRC_XML_CHECK_H_
 #define COMMONLIB_SRC_XML_CHECK_H_
 
