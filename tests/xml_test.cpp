@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "xmlpp/xmlpp.h"
 #include "test_support.h"
+#include "xmlpp/xmlpp.h"
 
 namespace {
 
@@ -597,6 +597,34 @@ TEST(XmlElements, SettersReplaceInPlaceAndKeepOrder) {
   EXPECT_EQ(doc.Serialize(true),
             "<?xml version=\"1.0\"?>\n<E a=\"one\" b=\"22\" c=\"false\">\n\t<C x=\"\" />\n"
             "\t<D>\n\t\t<F />\n\t</D>\n</E>\n");
+}
+
+// Setting attributes on one element, then on others, then on the first again: a name it has
+// is replaced, a new one appended, whichever element was written to in between.
+TEST(XmlElements, SettersReplaceAfterWritingOtherElements) {
+  CXmlDocument doc = CXmlDocument::CreateNew();
+  CXmlNode root = doc.CreateRootNode("R");
+  root.SetAttribute("a", "1");
+  CXmlNode first = root.CreateChildNode("C");
+  first.SetAttribute("a", "x");
+  CXmlNode second = root.CreateChildNode("C");
+  second.SetAttribute("b", "y");
+  root.SetAttribute("a", "2");
+  root.SetAttribute("z", "3");
+  first.SetAttribute("a", "xx");
+  first.SetAttribute("b", "new");
+  root.SetAttribute("z", "33");
+  second.SetAttribute("b", "yy");
+  EXPECT_EQ(doc.Serialize(false),
+            "<?xml version=\"1.0\"?><R a=\"2\" z=\"33\"><C a=\"xx\" b=\"new\"/>"
+            "<C b=\"yy\"/></R>");
+
+  CXmlDocument parsed = CXmlDocument::Unserialize("<R a=\"1\"><C/></R>");
+  CXmlNode parsedRoot = parsed.GetRootNode("R");
+  parsedRoot.GetFirstChildNode("C").SetAttribute("c", "1");
+  parsedRoot.SetAttribute("a", "2");
+  parsedRoot.SetAttribute("b", "3");
+  EXPECT_EQ(parsed.Serialize(false), "<?xml version=\"1.0\"?><R a=\"2\" b=\"3\"><C c=\"1\"/></R>");
 }
 
 // ---- Handles -----------------------------------------------------------------------------

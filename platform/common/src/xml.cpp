@@ -16,6 +16,7 @@
 #include "datetime_text.h"
 #include "exc/exc.h"
 #include "xml_check.h"
+#include "xml_compiler.h"
 #include "xmlpp/xmlpp.h"
 
 namespace xml {
@@ -25,9 +26,11 @@ namespace detail {
 // without pugixml's search by name: a signature of the names of the element written to last
 // (all that it has, since it is kept only from when the element has no attributes), one bit
 // per name. A name whose bit is not set is not among them; one whose bit is set is looked
-// for. Also the last element known to have children.
+// for. The root element created by CreateRootNode has a signature of its own, so that
+// attributes set on it after its children are appended without a search as well. Also the
+// last element known to have children.
 struct write_log {
-  write_log() : element(nullptr), signature(0), parent(nullptr) {}
+  write_log() : element(nullptr), signature(0), root(nullptr), rootSignature(0), parent(nullptr) {}
 
   // The bit of a name, from its first and last byte and its length, which the names of one
   // element seldom all share.
@@ -38,9 +41,11 @@ struct write_log {
     return std::uint64_t(1) << ((first + last + 27 * static_cast<unsigned>(size)) & 63);
   }
 
-  const void* element;      // pugixml's node of the element whose names are kept, or null
-  std::uint64_t signature;  // the bits of its names
-  const void* parent;       // pugixml's node of an element known to have children, or null
+  const void* element;          // pugixml's node of the element whose names are kept, or null
+  std::uint64_t signature;      // the bits of its names
+  const void* root;             // pugixml's node of the root made by CreateRootNode, or null
+  std::uint64_t rootSignature;  // the bits of its names
+  const void* parent;           // pugixml's node of an element known to have children, or null
 };
 
 // A document shared by its handles; freed when the last handle goes.
@@ -69,14 +74,18 @@ struct access {
     return xmlpp::CXmlNode(doc, node.internal_object());
   }
   static document_impl* Doc(const xml_holder_t& holder) {
-    if (holder.doc_ == nullptr) throw xmlpp::CXmlException("use of a moved-from XML handle");
+    if (holder.doc_ == nullptr) ThrowMovedFrom();
     return holder.doc_;
   }
+  [[noreturn]] static void ThrowMovedFrom();
   static pugi::xml_node Node(const xmlpp::CXmlNode& node) {
     Doc(node);
     return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node.node_));
   }
 };
+
+// Out of line, so that the handles' accessors stay small enough to inline.
+void access::ThrowMovedFrom() { throw xmlpp::CXmlException("use of a moved-from XML handle"); }
 
 }  // namespace detail
 
@@ -143,48 +152,76 @@ struct AsciiNameTable {
 };
 constexpr AsciiNameTable kAsciiName;
 
-unsigned AsciiNameEntry(const unsigned char* p, std::size_t i) { return kAsciiName.entry[p[i]]; }
-
 // The same rule as the reader's, so that every name written reads back. Names of ASCII
-// name characters only, the usual ones, are told here, four bytes at a time (the last four
-// overlapping); any other goes to the reader's rule.
-bool IsXmlName(xml::text_ref name) {
+// name characters only, the usual ones, are told here by one table look-up a byte; any other
+// goes to the reader's rule.
+inline bool IsXmlName(xml::text_ref name) {
   const unsigned char* const p = reinterpret_cast<const unsigned char*>(name.data());
   const std::size_t size = name.size();
-  unsigned all = 0;  // the entries of all bytes and'ed
-  if (size >= 4) {
-    all = 2;
-    for (std::size_t i = 0; i + 4 <= size && all != 0; i += 4) {
-      all &= AsciiNameEntry(p, i) & AsciiNameEntry(p, i + 1) & AsciiNameEntry(p, i + 2) &
-             AsciiNameEntry(p, i + 3);
-    }
-    all &= AsciiNameEntry(p, size - 4) & AsciiNameEntry(p, size - 3) & AsciiNameEntry(p, size - 2) &
-           AsciiNameEntry(p, size - 1);
-  } else if (size != 0) {
-    all = AsciiNameEntry(p, 0) & AsciiNameEntry(p, (size - 1) / 2) & AsciiNameEntry(p, size - 1);
+  unsigned all = (kAsciiName.entry[p[0]] & 1) << 1;  // 2 when the first byte may start one
+  const unsigned char* const entry = kAsciiName.entry;
+  std::size_t i = 1;
+  for (; i + 4 <= size; i += 4) {
+    all &= entry[p[i]] & entry[p[i + 1]] & entry[p[i + 2]] & entry[p[i + 3]];
   }
-  if ((all & 2) != 0 && (AsciiNameEntry(p, 0) & 1) != 0) return true;
+  for (; i < size; ++i) all &= entry[p[i]];
+  if (all != 0 && size != 0) return true;
   return xml::detail::IsXmlName(name.data(), size);
 }
 
-// Whether the NUL-terminated text equals name (which may hold a NUL and then never matches).
-bool NameEquals(const char* text, xml::text_ref name) {
-  const char* n = name.data();
-  const std::size_t size = name.size();
+// Whether size bytes at data hold a NUL. Short texts (names, codes) are looked at here, as a
+// call to memchr costs more than the loop; longer ones by memchr.
+inline bool HoldsNul(const char* data, std::size_t size) {
+  if (size > 16) return std::memchr(data, '\0', size) != nullptr;
   for (std::size_t i = 0; i < size; ++i) {
-    if (text[i] == '\0' || text[i] != n[i]) return false;
-  }
-  return text[size] == '\0';
-}
-
-// A name that holds a NUL names nothing; pugixml would match the part before the NUL.
-// Names are short: a loop is cheaper here than a call to memchr.
-bool HoldsNul(xml::text_ref name) {
-  const char* const data = name.data();
-  for (std::size_t i = 0; i < name.size(); ++i) {
     if (data[i] == '\0') return true;
   }
   return false;
+}
+
+// Whether a byte of the word is 0 (the expression is not zero exactly then).
+inline bool HasZeroByte(std::uint64_t word) {
+  return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0;
+}
+inline bool HasZeroByte(std::uint32_t word) {
+  return ((word - 0x01010101u) & ~word & 0x80808080u) != 0;
+}
+
+// A name that holds a NUL names nothing; pugixml would match the part before the NUL. A
+// name is followed by a NUL (text_ref), which the words read here never pass: from four bytes
+// on, words of four or eight bytes, the last one ending at the name's last byte.
+inline bool HoldsNul(xml::text_ref name) {
+  const char* const p = name.data();
+  const std::size_t size = name.size();
+  if (size >= 8) {
+    std::uint64_t word;
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+      std::memcpy(&word, p + i, 8);
+      if (HasZeroByte(word)) return true;
+    }
+    std::memcpy(&word, p + size - 8, 8);
+    return HasZeroByte(word);
+  }
+  if (size >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + size - 4, 4);
+    return HasZeroByte(first) || HasZeroByte(last);
+  }
+  return HoldsNul(p, size);
+}
+
+[[noreturn]] COMMONLIB_XML_COLD void ThrowNulValue(pugi::xml_node node, xml::text_ref name) {
+  throw CXmlException("attribute " + Quote(name) + " of element " + Quote(node.name()) +
+                      ": the value holds a NUL byte, which XML cannot carry");
+}
+
+// Whether the NUL-terminated text equals name (which may hold a NUL and then never matches).
+// A name without NUL that strncmp finds equal is the start of text, so text[size] is there.
+bool NameEquals(const char* text, xml::text_ref name) {
+  return !HoldsNul(name) && std::strncmp(text, name.data(), name.size()) == 0 &&
+         text[name.size()] == '\0';
 }
 
 pugi::xml_attribute FindAttribute(pugi::xml_node node, xml::text_ref name) {
@@ -220,15 +257,21 @@ std::string AttributeText(const xml::detail::document_impl* doc, pugi::xml_node 
   return "attribute " + Quote(name) + " of " + ElementText(doc, node);
 }
 
-const char* GetRequired(const xml::detail::document_impl* doc, pugi::xml_node node,
-                        xml::text_ref name) {
+[[noreturn]] COMMONLIB_XML_COLD void ThrowMissing(const xml::detail::document_impl* doc,
+                                                  pugi::xml_node node, xml::text_ref name) {
+  throw CXmlException(ElementText(doc, node) + " has no attribute " + Quote(name));
+}
+
+COMMONLIB_XML_INLINE const char* GetRequired(const xml::detail::document_impl* doc,
+                                             pugi::xml_node node, xml::text_ref name) {
   const pugi::xml_attribute a = FindAttribute(node, name);
-  if (!a) throw CXmlException(ElementText(doc, node) + " has no attribute " + Quote(name));
+  if (!a) ThrowMissing(doc, node, name);
   return a.value();
 }
 
-[[noreturn]] void ThrowBadValue(const xml::detail::document_impl* doc, pugi::xml_node node,
-                                xml::text_ref name, const char* text, const std::string& what) {
+[[noreturn]] COMMONLIB_XML_COLD void ThrowBadValue(const xml::detail::document_impl* doc,
+                                                   pugi::xml_node node, xml::text_ref name,
+                                                   const char* text, const std::string& what) {
   throw CXmlException(AttributeText(doc, node, name) + ": " + Quote(text) + " is not " + what);
 }
 
@@ -249,10 +292,10 @@ void AddPlainSize(xml::detail::document_impl* doc, std::size_t added) {
   if (doc->plainSize != 0) doc->plainSize += added;
 }
 
-// Checks a name of an element or attribute to be written. element is the element of an
-// attribute, null for the name of an element.
-void CheckName(xml::text_ref name, const char* what, const pugi::xml_node* element) {
-  if (IsXmlName(name)) return;
+// The refusal of a name to be written; element is the element of an attribute, null for the
+// name of an element. Out of line: the check that calls it is inlined into every setter.
+[[noreturn]] COMMONLIB_XML_COLD void ThrowBadName(xml::text_ref name, const char* what,
+                                                  const pugi::xml_node* element) {
   if (element != nullptr) {
     throw CXmlException(std::string(what) + " " + Quote(name) + " of element " +
                         Quote(element->name()) + " is not an XML name");
@@ -260,35 +303,62 @@ void CheckName(xml::text_ref name, const char* what, const pugi::xml_node* eleme
   throw CXmlException(std::string(what) + " " + Quote(name) + " is not an XML name");
 }
 
-// Sets the attribute to size bytes of value, in place when it exists, else appended. The
-// document's write log spares the search by name while the attributes of an element are set
-// one after another (see write_log).
-void SetRaw(xml::detail::document_impl* doc, const void* element, pugi::xml_node node,
-            xml::text_ref name, const char* value, std::size_t size) {
-  xml::detail::write_log& log = doc->log;
-  const std::uint64_t bit = xml::detail::write_log::Bit(name.data(), name.size());
-  pugi::xml_attribute_struct* existing = nullptr;
-  if (log.element == element) {
-    if (log.signature & bit) existing = FindAttribute(node, name).internal_object();
-  } else if (node.first_attribute().empty()) {
-    log.element = element;
-    log.signature = 0;
-  } else {
-    existing = FindAttribute(node, name).internal_object();
-  }
-  if (existing == nullptr) {
-    CheckName(name, "attribute name", &node);
-    pugi::xml_attribute a = node.append_attribute(name.data());
-    if (a.internal_object() == nullptr) throw std::bad_alloc();
-    if (log.element == element) log.signature |= bit;
-    if (!a.set_value(value, size)) throw std::bad_alloc();
-    AddPlainSize(doc, 4 + name.size() + size);  // ' name="value"'
+// Checks a name of an element or attribute to be written.
+inline void CheckName(xml::text_ref name, const char* what, const pugi::xml_node* element) {
+  if (!IsXmlName(name)) ThrowBadName(name, what, element);
+}
+
+// Appends the attribute, which the element does not have, and sets its value; signature,
+// when not null, is the write log's signature of the element, which takes the name's bit.
+COMMONLIB_XML_INLINE void AppendAttribute(xml::detail::document_impl* doc, pugi::xml_node node,
+                                          xml::text_ref name, const char* value, std::size_t size,
+                                          std::uint64_t* signature, std::uint64_t bit) {
+  CheckName(name, "attribute name", &node);
+  pugi::xml_attribute a = node.append_attribute(name.data());
+  if (a.internal_object() == nullptr) throw std::bad_alloc();
+  if (signature != nullptr) *signature |= bit;
+  if (!a.set_value(value, size)) throw std::bad_alloc();
+  AddPlainSize(doc, 4 + name.size() + size);  // ' name="value"'
+}
+
+// Sets an attribute whose name the write log cannot tell new: in place when the element has
+// it, else appended.
+COMMONLIB_XML_COLD void SetSearched(xml::detail::document_impl* doc, pugi::xml_node node,
+                                    xml::text_ref name, const char* value, std::size_t size,
+                                    std::uint64_t* signature, std::uint64_t bit) {
+  pugi::xml_attribute a = FindAttribute(node, name);
+  if (!a) {
+    AppendAttribute(doc, node, name, value, size, signature, bit);
     return;
   }
-  pugi::xml_attribute a(existing);
   const std::size_t replaced = doc->plainSize != 0 ? std::strlen(a.value()) : 0;
   if (!a.set_value(value, size)) throw std::bad_alloc();
   AddPlainSize(doc, size - replaced);  // a shorter value wraps around to a subtraction
+}
+
+// Sets the attribute to size bytes of value, in place when it exists, else appended. The
+// document's write log spares the search by name while the attributes of an element are set
+// one after another, and on the root (see write_log).
+COMMONLIB_XML_INLINE void SetRaw(xml::detail::document_impl* doc, const void* element,
+                                 pugi::xml_node node, xml::text_ref name, const char* value,
+                                 std::size_t size) {
+  xml::detail::write_log& log = doc->log;
+  const std::uint64_t bit = xml::detail::write_log::Bit(name.data(), name.size());
+  std::uint64_t* signature = nullptr;
+  if (log.root == element) {
+    signature = &log.rootSignature;
+  } else if (log.element == element) {
+    signature = &log.signature;
+  } else if (node.first_attribute().empty()) {
+    log.element = element;
+    log.signature = 0;
+    signature = &log.signature;
+  }
+  if (signature != nullptr && (*signature & bit) == 0) {
+    AppendAttribute(doc, node, name, value, size, signature, bit);
+    return;
+  }
+  SetSearched(doc, node, name, value, size, signature, bit);
 }
 
 void CheckFormat(xml::text_ref format) {
@@ -483,10 +553,7 @@ bool CXmlNode::HasAttribute(xml::text_ref name) const {
 
 void CXmlNode::SetAttribute(xml::text_ref name, const std::string& value) {
   const pugi::xml_node node = access::Node(*this);
-  if (std::memchr(value.data(), '\0', value.size()) != nullptr) {
-    throw CXmlException("attribute " + Quote(name) + " of element " + Quote(node.name()) +
-                        ": the value holds a NUL byte, which XML cannot carry");
-  }
+  if (HoldsNul(value.data(), value.size())) ThrowNulValue(node, name);
   SetRaw(doc_, node_, node, name, value.data(), value.size());
 }
 
@@ -616,7 +683,8 @@ CXmlNode CXmlDocument::CreateRootNode(xml::text_ref name) {
   CheckName(name, "element name", nullptr);
   const pugi::xml_node root = doc.append_child(name.data());
   if (!root) throw std::bad_alloc();
-  AddPlainSize(doc_, name.size() + 3);  // "<name/>"
+  access::Doc(*this)->log.root = root.internal_object();  // without attributes so far
+  AddPlainSize(doc_, name.size() + 3);                    // "<name/>"
   return access::MakeNode(doc_, root);
 }
 

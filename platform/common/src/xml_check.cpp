@@ -1,6 +1,8 @@
-// Checks of the XML component's reader. pugixml builds the tree and finds the structural
-// faults (unclosed or mismatched tags, malformed attributes); what it lets through is found
-// here, on the bytes of the text, in one pass that never recurses. The pass runs after
+// Checks of the XML component's reader on the markup. pugixml builds the tree and finds the
+// structural faults (unclosed or mismatched tags, malformed attributes); what it lets through
+// is found here, on the bytes of the text, in one pass that never recurses. The prolog and the
+// encoding are read before, in xml_prolog.cpp; the byte classes and the scans, on every path,
+// are in xml_scan.h. The pass runs after
 // pugixml has accepted the text, so it may take the form of tags as given (pugixml has
 // checked it) and look only at what pugixml does not.
 //
@@ -9,20 +11,13 @@
 #include "xml_check.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "exc/exc.h"
-
-// Where SSE2 is there (every x86-64 processor has it), runs of text and values are skipped 16
-// bytes at a time and the common start tag is read 64 bytes at a time as bit masks;
-// elsewhere everything goes byte by byte, with the same results.
-#if defined(__SSE2__) && !defined(ZELCI_NO_SIMD) && (defined(__GNUC__) || defined(__clang__))
-#include <emmintrin.h>
-#define COMMONLIB_XML_CHECK_SSE2 1
-#endif
+#include "xml_chars.h"
+#include "xml_scan.h"
 
 namespace xml {
 namespace detail {
@@ -31,141 +26,7 @@ const char kDoctypeReason[] = "document type declarations are not supported";
 
 namespace {
 
-// ---- Byte classes -------------------------------------------------------------------------
-
-enum : unsigned char {
-  kNameStart = 1,    // ASCII NameStartChar
-  kNameChar = 2,     // ASCII NameChar
-  kHigh = 4,         // >= 0x80: part of a multi-byte character
-  kTextStop = 8,     // ends a run of text: '<', '&', ']', NUL
-  kDoubleStop = 16,  // ends a run of a "-quoted value: '"', '<', '&', NUL
-  kSingleStop = 32,  // ends a run of a '-quoted value: '\'', '<', '&', NUL
-  kSpace = 64,       // the white space of XML: space, tab, CR, LF
-};
-
-constexpr unsigned char Classify(int c) {
-  return static_cast<unsigned char>(
-      ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'
-           ? kNameStart | kNameChar
-           : 0) |
-      ((c >= '0' && c <= '9') || c == '-' || c == '.' ? kNameChar : 0) | (c >= 0x80 ? kHigh : 0) |
-      (c == '<' || c == '&' || c == ']' || c == 0 ? kTextStop : 0) |
-      (c == '"' || c == '<' || c == '&' || c == 0 ? kDoubleStop : 0) |
-      (c == '\'' || c == '<' || c == '&' || c == 0 ? kSingleStop : 0) |
-      (c == ' ' || c == '\t' || c == '\r' || c == '\n' ? kSpace : 0));
-}
-
-struct ByteClasses {
-  unsigned char of[256];
-};
-
-constexpr ByteClasses MakeByteClasses() {
-  ByteClasses classes{};
-  for (int c = 0; c < 256; ++c) classes.of[c] = Classify(c);
-  return classes;
-}
-
-constexpr ByteClasses kClasses = MakeByteClasses();
-
-inline unsigned char ClassOf(unsigned char c) { return kClasses.of[c]; }
-
-// The first byte from p on that is a, b or c, or the terminating NUL at end. stop is the
-// class of those bytes (with NUL) for the bytes that remain after the last 16.
-inline const unsigned char* SkipRun(const unsigned char* p, const unsigned char* end,
-                                    unsigned char a, unsigned char b, unsigned char c,
-                                    unsigned char stop) {
-#ifdef COMMONLIB_XML_CHECK_SSE2
-  const __m128i va = _mm_set1_epi8(static_cast<char>(a));
-  const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
-  const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
-  while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
-                                      _mm_cmpeq_epi8(v, vc));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) return p + __builtin_ctz(mask);
-    p += 16;
-  }
-#else
-  (void)end;
-  (void)a;
-  (void)b;
-  (void)c;
-#endif
-  while (!(ClassOf(*p) & stop)) ++p;
-  return p;
-}
-
-inline const unsigned char* SkipSpace(const unsigned char* p) {
-  while (ClassOf(*p) & kSpace) ++p;
-  return p;
-}
-
 // ---- Characters ---------------------------------------------------------------------------
-
-// Decodes the UTF-8 character at p (before end) into code; its length, or 0 when the bytes
-// are not a well-formed UTF-8 sequence (overlong forms, surrogates and values beyond
-// U+10FFFF included).
-std::size_t DecodeUtf8(const unsigned char* p, const unsigned char* end, std::uint32_t& code) {
-  const unsigned char b = p[0];
-  std::size_t length;
-  std::uint32_t min;
-  if (b < 0x80) {
-    code = b;
-    return 1;
-  } else if (b >= 0xC2 && b <= 0xDF) {
-    length = 2;
-    code = b & 0x1Fu;
-    min = 0x80;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3;
-    code = b & 0x0Fu;
-    min = 0x800;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4;
-    code = b & 0x07u;
-    min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (static_cast<std::size_t>(end - p) < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (p[i] & 0x3Fu);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
-// NameStartChar of XML 1.0 (fifth edition) beyond ASCII.
-bool IsNameStartCode(std::uint32_t c) {
-  return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
-         (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
-         (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
-         (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
-         (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
-         (c >= 0x10000 && c <= 0xEFFFF);
-}
-
-// NameChar of XML 1.0 (fifth edition) beyond ASCII.
-bool IsNameCode(std::uint32_t c) {
-  return IsNameStartCode(c) || c == 0xB7 || (c >= 0x300 && c <= 0x36F) ||
-         (c >= 0x203F && c <= 0x2040);
-}
-
-// The Char production: what a character reference may name. Control characters other than
-// tab, CR and LF are taken as well, since values carry every byte but NUL and the writer
-// gives the bytes below 0x20 as character references.
-bool IsReferableCode(std::uint32_t c) {
-  return (c >= 0x1 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-         (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// The Char production of XML 1.0.
-bool IsCharCode(std::uint32_t c) {
-  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
 
 // Checks a name whose bytes (begin to end, at least one) include one >= 0x80.
 bool IsNameWithHighBytes(const unsigned char* begin, const unsigned char* end) {
@@ -198,19 +59,6 @@ inline const unsigned char* ScanName(const unsigned char* p, bool& bad) {
 std::string Quoted(const unsigned char* begin, const unsigned char* end) {
   return exc::QuoteForMessage(
       std::string(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)));
-}
-
-std::string Quoted(const std::string& text) { return exc::QuoteForMessage(text); }
-
-std::string Hex(std::uint32_t value) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kDigits[value & 0xF]);
-    value >>= 4;
-  } while (value != 0);
-  while (digits.size() < 4) digits.insert(digits.begin(), '0');
-  return digits;
 }
 
 // ---- Markup -------------------------------------------------------------------------------
@@ -252,6 +100,7 @@ struct TagNames {
   std::uint64_t filter;
 };
 
+template <class Path>
 class MarkupChecker {
  public:
   MarkupChecker(const std::string& text, std::size_t start, CheckFailure& failure)
@@ -261,7 +110,13 @@ class MarkupChecker {
         failure_(failure) {}
 
   bool Run() {
+    // The XML declaration most writers give has nothing to check.
+    static const char kPlainDeclaration[] = "<?xml version=\"1.0\"?>";
     const unsigned char* p = start_;
+    if (std::strncmp(reinterpret_cast<const char*>(p), kPlainDeclaration,
+                     sizeof(kPlainDeclaration) - 1) == 0) {
+      p += sizeof(kPlainDeclaration) - 1;
+    }
     for (;;) {
       p = Text(p);
       if (p == nullptr) return false;
@@ -277,12 +132,8 @@ class MarkupChecker {
           p = ProcessingInstruction(p);
           break;
         default: {
-#ifdef COMMONLIB_XML_CHECK_SSE2
-          const unsigned char* const after = PlainStartTag(p);
+          const unsigned char* const after = Path::kBlocks ? PlainStartTag(p) : nullptr;
           p = after != nullptr ? after : StartTag(p);
-#else
-          p = StartTag(p);
-#endif
           break;
         }
       }
@@ -299,8 +150,9 @@ class MarkupChecker {
 
   // Text up to the next '<' (or the end): references and "]]>" are checked.
   const unsigned char* Text(const unsigned char* p) {
+    if (*p == '<') return p;  // the next tag right away, as between most tags
     for (;;) {
-      p = SkipRun(p, end_, '<', '&', ']', kTextStop);
+      p = SkipBytes(Path::Find(p, end_, '<', '&', ']'), kTextStop);
       if (*p == '<' || *p == 0) return p;
       if (*p == '&') {
         p = Reference(p);
@@ -414,46 +266,7 @@ class MarkupChecker {
     return reinterpret_cast<const unsigned char*>(close + 2);
   }
 
-#ifdef COMMONLIB_XML_CHECK_SSE2
-  // Bytes of interest in a 64-byte chunk, one bit per byte (bit i for byte i).
-  struct Chunk {
-    std::uint64_t quote;    // '"'
-    std::uint64_t equals;   // '='
-    std::uint64_t greater;  // '>'
-    std::uint64_t space;    // bytes up to 0x20
-    std::uint64_t markup;   // '<' and '&'
-    std::uint64_t odd;      // '\'' and bytes >= 0x80
-  };
-
-  static std::uint64_t Bits(__m128i lanes, int shift) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes))) << shift;
-  }
-
-  static void Classify(const unsigned char* p, Chunk& chunk) {
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i equals = _mm_set1_epi8('=');
-    const __m128i greater = _mm_set1_epi8('>');
-    const __m128i space = _mm_set1_epi8(0x20);
-    const __m128i less = _mm_set1_epi8('<');
-    const __m128i ampersand = _mm_set1_epi8('&');
-    const __m128i apostrophe = _mm_set1_epi8('\'');
-    const __m128i zero = _mm_setzero_si128();
-    chunk.quote = chunk.equals = chunk.greater = chunk.space = 0;
-    chunk.markup = chunk.odd = 0;
-    for (int i = 0; i < 4; ++i) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-      const int shift = 16 * i;
-      chunk.quote |= Bits(_mm_cmpeq_epi8(v, quote), shift);
-      chunk.equals |= Bits(_mm_cmpeq_epi8(v, equals), shift);
-      chunk.greater |= Bits(_mm_cmpeq_epi8(v, greater), shift);
-      chunk.space |= Bits(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space), shift);
-      chunk.markup |=
-          Bits(_mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, ampersand)), shift);
-      chunk.odd |=
-          Bits(_mm_or_si128(_mm_cmpeq_epi8(v, apostrophe), _mm_cmplt_epi8(v, zero)), shift);
-    }
-  }
-
+#ifdef COMMONLIB_XML_SCAN_SSE2
   // Bit i set when an odd number of the bits up to i are set.
   static std::uint64_t PrefixXor(std::uint64_t x) {
     x ^= x << 1;
@@ -480,9 +293,17 @@ class MarkupChecker {
     const unsigned char* lastSpace = nullptr;
     std::uint64_t carry = 0;  // all ones when a chunk starts inside a value
     for (const unsigned char* base = p;; base += 64) {
-      if (end_ - base < 64) return nullptr;
+      // The last bytes of the text are read from a copy padded with NULs, which are none of
+      // the bytes of interest but the spaces, and lie after the tag's end.
+      unsigned char padded[64];
+      const bool last = end_ - base < 64;
+      if (last) {
+        const std::size_t size = static_cast<std::size_t>(end_ - base);
+        std::memcpy(padded, base, size);
+        std::memset(padded + size, 0, 64 - size);
+      }
       Chunk chunk;
-      Classify(base, chunk);
+      Path::ClassifyChunk(last ? padded : base, chunk);
       if (base == p) chunk.markup &= ~std::uint64_t(1);  // the tag's own '<'
       const std::uint64_t inside = PrefixXor(chunk.quote) ^ carry;
       const std::uint64_t outside = ~inside;
@@ -523,9 +344,13 @@ class MarkupChecker {
         if (names.count > kPairwiseAttributeLimit && FirstRepeated() != nullptr) return nullptr;
         return base + end + 1;
       }
+      if (last) return nullptr;
       carry = (inside >> 63) != 0 ? ~std::uint64_t(0) : 0;
     }
   }
+#else
+  // Without a path of blocks, every start tag is read byte by byte.
+  const unsigned char* PlainStartTag(const unsigned char*) { return nullptr; }
 #endif
 
   // A start tag. pugixml has checked its form (names, white space between attributes,
@@ -625,21 +450,8 @@ class MarkupChecker {
   // The end of the name at p (the first '=', '/', '>' or byte up to 0x20); high tells
   // whether it holds a byte >= 0x80.
   const unsigned char* NameEnd(const unsigned char* p, bool& high) const {
-#ifdef COMMONLIB_XML_CHECK_SSE2
-    if (end_ - p >= 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i stops = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(v, vectors_.equals), _mm_cmpeq_epi8(v, vectors_.slash)),
-          _mm_or_si128(_mm_cmpeq_epi8(v, vectors_.greater),
-                       _mm_cmpeq_epi8(_mm_max_epu8(v, vectors_.space), vectors_.space)));
-      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
-      if (mask != 0) {
-        const unsigned size = static_cast<unsigned>(__builtin_ctz(mask));
-        high = (static_cast<unsigned>(_mm_movemask_epi8(v)) & ((1u << size) - 1)) != 0;
-        return p + size;
-      }
-    }
-#endif
+    unsigned size = 0;
+    if (Path::NameStop(p, end_, size, high)) return p + size;
     unsigned char seen = 0;
     while (ClassOf(*p) & (kNameChar | kHigh)) seen |= ClassOf(*p++);
     high = (seen & kHigh) != 0;
@@ -652,29 +464,7 @@ class MarkupChecker {
                              std::uint32_t size) {
     const unsigned char stop = quote == '"' ? kDoubleStop : kSingleStop;
     for (;;) {
-#ifdef COMMONLIB_XML_CHECK_SSE2
-      const unsigned char* const last = end_ - 16;  // the last start of a full block
-      const __m128i quotes = _mm_set1_epi8(static_cast<char>(quote));
-      const __m128i less = _mm_set1_epi8('<');
-      const __m128i ampersand = _mm_set1_epi8('&');
-      for (;;) {
-        if (q > last) {
-          q = SkipBytes(q, stop);
-          break;
-        }
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(v, quotes),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, ampersand)))));
-        if (mask != 0) {
-          q += __builtin_ctz(mask);
-          break;
-        }
-        q += 16;
-      }
-#else
-      q = SkipBytes(q, stop);
-#endif
+      q = SkipBytes(Path::Find(q, end_, quote, '<', '&'), stop);
       if (*q == quote) return q;
       if (*q == '&') {
         q = Reference(q);
@@ -685,11 +475,6 @@ class MarkupChecker {
         return Fail(attribute, "unterminated attribute value");
       }
     }
-  }
-
-  static const unsigned char* SkipBytes(const unsigned char* p, unsigned char stop) {
-    while (!(ClassOf(*p) & stop)) ++p;
-    return p;
   }
 
   // A cheap filter of a name: its first eight bytes (fewer for shorter names). Equal names
@@ -740,268 +525,10 @@ class MarkupChecker {
   const unsigned char* const begin_;
   const unsigned char* const start_;
   const unsigned char* const end_;  // the terminating NUL
-#ifdef COMMONLIB_XML_CHECK_SSE2
-  // Each byte of interest in all sixteen lanes.
-  struct Vectors {
-    __m128i equals = _mm_set1_epi8('=');
-    __m128i slash = _mm_set1_epi8('/');
-    __m128i greater = _mm_set1_epi8('>');
-    __m128i less = _mm_set1_epi8('<');
-    __m128i ampersand = _mm_set1_epi8('&');
-    __m128i space = _mm_set1_epi8(0x20);
-    __m128i doubleQuote = _mm_set1_epi8('"');
-    __m128i singleQuote = _mm_set1_epi8('\'');
-  } const vectors_;
-#endif
   CheckFailure& failure_;
   std::vector<SeenName> many_;    // names of a start tag with many attributes
   std::vector<SeenName> sorted_;  // the same, sorted
 };
-
-// ---- Prolog and encoding ------------------------------------------------------------------
-
-bool Fails(CheckFailure& failure, std::size_t offset, const std::string& reason) {
-  failure.reason = reason;
-  failure.offset = offset;
-  return false;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-  const std::size_t size = std::strlen(b);
-  if (a.size() != size) return false;
-  for (std::size_t i = 0; i < size; ++i) {
-    const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
-    const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
-    if (x != y) return false;
-  }
-  return true;
-}
-
-// The first offset at or after p that is not XML white space.
-std::size_t SkipSpaceAt(const std::string& text, std::size_t p) {
-  while (p < text.size() && (ClassOf(static_cast<unsigned char>(text[p])) & kSpace)) ++p;
-  return p;
-}
-
-// A document type declaration anywhere in the prolog: before the first element, after
-// white space, comments, processing instructions and the XML declaration.
-bool CheckNoDoctype(const std::string& text, std::size_t start, CheckFailure& failure) {
-  std::size_t p = start;
-  for (;;) {
-    p = SkipSpaceAt(text, p);
-    std::size_t end;
-    if (text.compare(p, 9, "<!DOCTYPE") == 0) return Fails(failure, p, kDoctypeReason);
-    if (text.compare(p, 4, "<!--") == 0) {
-      end = text.find("-->", p + 4);
-      if (end != std::string::npos) end += 3;
-    } else if (text.compare(p, 2, "<?") == 0) {
-      end = text.find("?>", p + 2);
-      if (end != std::string::npos) end += 2;
-    } else {
-      return true;
-    }
-    if (end == std::string::npos) return true;
-    p = end;
-  }
-}
-
-// The XML declaration's parts, as far as they are read.
-struct Declaration {
-  std::string encoding;  // empty when not given
-  std::size_t encodingOffset = 0;
-};
-
-// Reads a pseudo-attribute of the XML declaration at p: name, Eq, quoted value.
-bool ReadPseudoAttribute(const std::string& text, std::size_t& p, const char* name,
-                         std::string& value, std::size_t& valueOffset) {
-  const std::size_t size = std::strlen(name);
-  if (text.compare(p, size, name) != 0) return false;
-  std::size_t q = SkipSpaceAt(text, p + size);
-  if (q >= text.size() || text[q] != '=') return false;
-  q = SkipSpaceAt(text, q + 1);
-  if (q >= text.size() || (text[q] != '"' && text[q] != '\'')) return false;
-  const char quote = text[q];
-  const std::size_t end = text.find_first_of(std::string(1, quote) + "<>?", q + 1);
-  if (end == std::string::npos || text[end] != quote) return false;
-  value = text.substr(q + 1, end - q - 1);
-  valueOffset = q + 1;
-  p = end + 1;
-  return true;
-}
-
-bool IsEncodingName(const std::string& name) {
-  if (name.empty() || !((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
-    return false;
-  }
-  for (const char c : name) {
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-          c == '_' || c == '-')) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Whether a declared version is "1." and one or more digits. A document labelled with a later
-// 1.x version is read as XML 1.0, as XML 1.0 asks of its processors; what such a document uses
-// of the later version is refused as it would be in any document.
-bool IsVersion1(const std::string& value) {
-  if (value.size() < 3 || value[0] != '1' || value[1] != '.') return false;
-  for (std::size_t i = 2; i < value.size(); ++i) {
-    if (value[i] < '0' || value[i] > '9') return false;
-  }
-  return true;
-}
-
-// The XML declaration at start, when the text begins with one: '<?xml' VersionInfo
-// EncodingDecl? SDDecl? S? '?>', version "1." and digits.
-bool CheckXmlDeclaration(const std::string& text, std::size_t start, Declaration& declaration,
-                         CheckFailure& failure) {
-  if (text.compare(start, 5, "<?xml") != 0 || start + 5 >= text.size() ||
-      !((ClassOf(static_cast<unsigned char>(text[start + 5])) & kSpace) ||
-        text[start + 5] == '?')) {
-    return true;  // none (a PI with another spelling of "xml" is refused as a reserved target)
-  }
-  const std::string malformed = "malformed XML declaration";
-  std::size_t p = start + 5;
-  std::size_t q = SkipSpaceAt(text, p);
-  std::string value;
-  std::size_t valueOffset = 0;
-  if (q == p || !ReadPseudoAttribute(text, q, "version", value, valueOffset)) {
-    if (text.compare(q, 7, "version") == 0) return Fails(failure, q, malformed);
-    return Fails(failure, q, "XML declaration without a version first");
-  }
-  if (!IsVersion1(value)) {
-    return Fails(failure, valueOffset, "XML version " + Quoted(value) + " is not supported");
-  }
-  p = q;
-  q = SkipSpaceAt(text, p);
-  if (q != p && text.compare(q, 8, "encoding") == 0) {
-    if (!ReadPseudoAttribute(text, q, "encoding", value, valueOffset)) {
-      return Fails(failure, q, malformed);
-    }
-    if (!IsEncodingName(value)) {
-      return Fails(failure, valueOffset, "invalid encoding name " + Quoted(value));
-    }
-    declaration.encoding = value;
-    declaration.encodingOffset = valueOffset;
-    p = q;
-    q = SkipSpaceAt(text, p);
-  }
-  if (q != p && text.compare(q, 10, "standalone") == 0) {
-    if (!ReadPseudoAttribute(text, q, "standalone", value, valueOffset)) {
-      return Fails(failure, q, malformed);
-    }
-    if (value != "yes" && value != "no") {
-      return Fails(failure, valueOffset, "standalone must be 'yes' or 'no', not " + Quoted(value));
-    }
-    q = SkipSpaceAt(text, q);
-  }
-  if (text.compare(q, 2, "?>") != 0) return Fails(failure, q, malformed);
-  return true;
-}
-
-// Appends the UTF-8 form of code.
-void AppendUtf8(std::uint32_t code, std::string& out) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-// UTF-16 after its byte-order mark into UTF-8.
-bool Utf16ToUtf8(const std::string& text, bool bigEndian, std::string& out, CheckFailure& failure) {
-  const unsigned char* const data = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  if (size % 2 != 0) return Fails(failure, 0, "UTF-16 text ends in the middle of a character");
-  out.clear();
-  out.reserve(size / 2);
-  for (std::size_t i = 2; i < size; i += 2) {
-    std::uint32_t unit = bigEndian ? (data[i] << 8 | data[i + 1]) : (data[i + 1] << 8 | data[i]);
-    if (unit >= 0xD800 && unit <= 0xDFFF) {
-      std::uint32_t low = 0;
-      if (unit <= 0xDBFF && i + 3 < size) {
-        low = bigEndian ? (data[i + 2] << 8 | data[i + 3]) : (data[i + 3] << 8 | data[i + 2]);
-      }
-      if (low < 0xDC00 || low > 0xDFFF) {
-        return Fails(failure, out.size(), "unpaired surrogate in UTF-16 text");
-      }
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-      i += 2;
-    } else if (!IsCharCode(unit)) {
-      // Decoded characters are held to the Char production; only bytes of UTF-8 text pass
-      // through as they are.
-      return Fails(failure, out.size(),
-                   "character U+" + Hex(unit) + ", which is not an XML character, in UTF-16 text");
-    }
-    AppendUtf8(unit, out);
-  }
-  return true;
-}
-
-bool IsUtf16Name(const std::string& encoding) {
-  return EqualsIgnoringCase(encoding, "UTF-16") || EqualsIgnoringCase(encoding, "UTF-16LE") ||
-         EqualsIgnoringCase(encoding, "UTF-16BE");
-}
-
-// Names of encodings whose text is not ASCII-compatible, so a text that reads as ASCII here
-// cannot be in them.
-bool IsWideEncodingName(const std::string& encoding) {
-  return IsUtf16Name(encoding) || EqualsIgnoringCase(encoding, "UTF-32") ||
-         EqualsIgnoringCase(encoding, "UTF-32LE") || EqualsIgnoringCase(encoding, "UTF-32BE") ||
-         EqualsIgnoringCase(encoding, "UCS-2") || EqualsIgnoringCase(encoding, "UCS-4") ||
-         EqualsIgnoringCase(encoding, "ISO-10646-UCS-2") ||
-         EqualsIgnoringCase(encoding, "ISO-10646-UCS-4");
-}
-
-bool IsUtf8Name(const std::string& encoding) {
-  return EqualsIgnoringCase(encoding, "UTF-8") || EqualsIgnoringCase(encoding, "US-ASCII") ||
-         EqualsIgnoringCase(encoding, "ASCII");
-}
-
-bool IsLatin1Name(const std::string& encoding) {
-  return EqualsIgnoringCase(encoding, "ISO-8859-1") || EqualsIgnoringCase(encoding, "ISO_8859-1") ||
-         EqualsIgnoringCase(encoding, "latin1");
-}
-
-bool IsWindows1252Name(const std::string& encoding) {
-  return EqualsIgnoringCase(encoding, "windows-1252") || EqualsIgnoringCase(encoding, "cp1252");
-}
-
-// windows-1252 is ISO-8859-1 but for 0x80 to 0x9F, which hold printable characters there; 0
-// marks the five bytes it leaves undefined.
-const std::uint16_t kWindows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// Converts single-byte text to UTF-8, windows-1252 when windows1252 is set, else ISO-8859-1.
-bool SingleByteToUtf8(const std::string& text, bool windows1252, std::string& out,
-                      CheckFailure& failure) {
-  out.clear();
-  out.reserve(text.size() + text.size() / 8);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    std::uint32_t code = c;
-    if (windows1252 && c >= 0x80 && c <= 0x9F) {
-      code = kWindows1252High[c - 0x80];
-      if (code == 0) return Fails(failure, i, "byte undefined in windows-1252");
-    }
-    AppendUtf8(code, out);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -1019,181 +546,62 @@ bool IsXmlName(const char* name, std::size_t size) {
 
 namespace {
 
-// The name of the UTF-32 form text is in (judged from its first four bytes: a byte-order mark
-// or a '<'), and whether it has a mark; null for text in no UTF-32 form.
-const char* Utf32Form(const std::string& text, bool* mark) {
-  if (text.size() < 4) return nullptr;
-  const char* const head = text.data();
-  *mark = true;
-  if (std::memcmp(head, "\0\0\xfe\xff", 4) == 0) return "UTF-32BE";
-  if (std::memcmp(head, "\xff\xfe\0\0", 4) == 0) return "UTF-32LE";
-  *mark = false;
-  if (std::memcmp(head, "\0\0\0<", 4) == 0) return "UTF-32BE";
-  if (std::memcmp(head, "<\0\0\0", 4) == 0) return "UTF-32LE";
-  return nullptr;
+#ifdef COMMONLIB_XML_SCAN_AVX2
+// The checks over the AVX2 path, compiled for AVX2 as one function, so that the scans inline
+// into the checks that call them.
+COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((flatten)) bool CheckMarkupAvx2(
+    const std::string& text, std::size_t start, CheckFailure& failure) {
+  return MarkupChecker<Avx2Path>(text, start, failure).Run();
 }
+#endif
 
 }  // namespace
 
-bool PrepareText(const std::string& text, std::string& converted, const std::string** out,
-                 std::size_t* start, SourceEncoding* encodingUsed, CheckFailure& failure) {
-  *out = &text;
-  *start = 0;
-  *encodingUsed = SourceEncoding::kUtf8;
-  bool utf32Mark = false;
-  if (const char* utf32 = Utf32Form(text, &utf32Mark)) {
-    return Fails(
-        failure, 0,
-        std::string(utf32) + " text " +
-            (utf32Mark ? "is not supported" : "without a byte-order mark is not supported"));
+bool HasScanPath(ScanPath path) {
+  switch (path) {
+    case ScanPath::kBytes:
+      return true;
+    case ScanPath::kSse2:
+#ifdef COMMONLIB_XML_SCAN_SSE2
+      return true;
+#else
+      return false;
+#endif
+    case ScanPath::kAvx2:
+#ifdef COMMONLIB_XML_SCAN_AVX2
+      return __builtin_cpu_supports("avx2") != 0;
+#else
+      return false;
+#endif
   }
-  const bool utf16 = text.size() >= 2 && ((text[0] == '\xfe' && text[1] == '\xff') ||
-                                          (text[0] == '\xff' && text[1] == '\xfe'));
-  const bool bigEndian = utf16 && text[0] == '\xfe';
-  if (utf16) {
-    *out = &converted;  // failures count bytes of what is converted so far
-    *encodingUsed = bigEndian ? SourceEncoding::kUtf16Be : SourceEncoding::kUtf16Le;
-    if (!Utf16ToUtf8(text, bigEndian, converted, failure)) return false;
-    // A second mark is a character before the root element (pugixml would skip it as the
-    // UTF-8 mark of the converted text).
-    if (converted.compare(0, 3, "\xef\xbb\xbf") == 0) {
-      return Fails(failure, 0, "text outside the root element");
-    }
-  } else if (text.compare(0, 2, std::string("\0<", 2)) == 0 ||
-             text.compare(0, 2, std::string("<\0", 2)) == 0) {
-    return Fails(failure, 0, "UTF-16 text without a byte-order mark");
-  }
-  const std::string& utf8 = **out;
-  const bool bom = !utf16 && utf8.compare(0, 3, "\xef\xbb\xbf") == 0;
-  if (bom) *start = 3;
-
-  // The prolog scan reads lengths, not NUL-terminated text, so a document type declaration
-  // is named even before a NUL byte later in the text.
-  if (!CheckNoDoctype(utf8, *start, failure)) return false;
-  if (const void* nul = std::memchr(utf8.data(), '\0', utf8.size())) {
-    return Fails(failure, static_cast<std::size_t>(static_cast<const char*>(nul) - utf8.data()),
-                 "NUL byte in the text");
-  }
-  Declaration declaration;
-  if (!CheckXmlDeclaration(utf8, *start, declaration, failure)) return false;
-  const std::string& encoding = declaration.encoding;
-  if (encoding.empty()) return true;
-  const std::string quoted = Quoted(encoding);
-  if (utf16) {
-    // The mark decides the byte order; a declaration may name it, but not the other one.
-    if (!EqualsIgnoringCase(encoding, "UTF-16") &&
-        !EqualsIgnoringCase(encoding, bigEndian ? "UTF-16BE" : "UTF-16LE")) {
-      return Fails(failure, declaration.encodingOffset,
-                   std::string("text with a ") + (bigEndian ? "UTF-16BE" : "UTF-16LE") +
-                       " byte-order mark declares the encoding " + quoted);
-    }
-  } else if (bom) {
-    if (!EqualsIgnoringCase(encoding, "UTF-8")) {
-      return Fails(failure, declaration.encodingOffset,
-                   "text with a UTF-8 byte-order mark declares the encoding " + quoted);
-    }
-  } else if (IsLatin1Name(encoding) || IsWindows1252Name(encoding)) {
-    if (!SingleByteToUtf8(text, IsWindows1252Name(encoding), converted, failure)) return false;
-    *out = &converted;
-    *encodingUsed = SourceEncoding::kSingleByte;
-  } else if (IsWideEncodingName(encoding)) {
-    return Fails(failure, declaration.encodingOffset,
-                 "text is not in its declared encoding " + quoted);
-  } else if (!IsUtf8Name(encoding)) {
-    return Fails(failure, declaration.encodingOffset, "unsupported encoding " + quoted);
-  }
-  return true;
+  return false;
 }
 
-std::size_t InputOffset(SourceEncoding encoding, const std::string& prepared, std::size_t offset) {
-  if (encoding == SourceEncoding::kUtf8) return offset;
-  if (offset > prepared.size()) offset = prepared.size();
-  // Each character of the input became one UTF-8 sequence, whose length its first byte tells:
-  // a single byte of the input, or in UTF-16 one unit (two bytes) or a pair of surrogates for
-  // the four-byte sequences. The offset is taken to the start of the character that holds it.
-  const bool utf16 = encoding != SourceEncoding::kSingleByte;
-  std::size_t at = utf16 ? 2 : 0;  // into the input, after a UTF-16 byte-order mark
-  std::size_t produced = 0;        // into prepared
-  while (produced < prepared.size()) {
-    const unsigned char lead = static_cast<unsigned char>(prepared[produced]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (produced + length > offset) break;
-    produced += length;
-    at += !utf16 ? 1 : length == 4 ? 4 : 2;
+bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure, ScanPath path) {
+  switch (path) {
+#ifdef COMMONLIB_XML_SCAN_AVX2
+    case ScanPath::kAvx2:
+      if (__builtin_cpu_supports("avx2")) return CheckMarkupAvx2(text, start, failure);
+      break;
+#endif
+#ifdef COMMONLIB_XML_SCAN_SSE2
+    case ScanPath::kSse2:
+      return MarkupChecker<Sse2Path>(text, start, failure).Run();
+#endif
+    default:
+      break;
   }
-  return at;
-}
-
-void LineIndex::Build(const std::string& text, std::size_t end) {
-  if (end > text.size()) end = text.size();
-  const char* const data = text.data();
-  // Offsets while there are few, found by memchr; past one per 64 bytes, bits for all.
-  const std::size_t maxOffsets = end / 64 + 16;
-  std::size_t at = 0;
-  while (at < end) {
-    const void* const found = std::memchr(data + at, '\n', end - at);
-    if (found == nullptr) return;
-    const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-    if (offsets_.size() == maxOffsets) {
-      bits_.assign(end / 64 + 1, 0);
-      for (const std::size_t offset : offsets_)
-        bits_[offset / 64] |= std::uint64_t(1) << (offset % 64);
-      std::vector<std::size_t>().swap(offsets_);
-      for (std::size_t i = lf; i < end; ++i) {
-        bits_[i / 64] |= static_cast<std::uint64_t>(data[i] == '\n') << (i % 64);
-      }
-      return;
-    }
-    offsets_.push_back(lf);
-    at = lf + 1;
-  }
-}
-
-void LineIndex::Before(std::size_t offset, std::size_t* count, std::size_t* lineStart) const {
-  if (bits_.empty()) {
-    const std::vector<std::size_t>::const_iterator after =
-        std::lower_bound(offsets_.begin(), offsets_.end(), offset);
-    *count = static_cast<std::size_t>(after - offsets_.begin());
-    *lineStart = after == offsets_.begin() ? 0 : *(after - 1) + 1;
-    return;
-  }
-  if (offset > bits_.size() * 64) offset = bits_.size() * 64;
-  // The bits below offset: whole words, then the low part of the word that holds it.
-  const std::size_t word = offset / 64;
-  const std::uint64_t partial =
-      word < bits_.size() ? bits_[word] & ((std::uint64_t(1) << (offset % 64)) - 1) : 0;
-  std::size_t n = std::bitset<64>(partial).count();
-  for (std::size_t w = 0; w < word; ++w) n += std::bitset<64>(bits_[w]).count();
-  *count = n;
-  *lineStart = 0;
-  std::uint64_t bits = partial;
-  for (std::size_t w = word + 1; w-- > 0;) {
-    if (w < word) bits = bits_[w];
-    if (bits == 0) continue;
-    std::size_t high = 63;
-    while (!(bits & (std::uint64_t(1) << high))) --high;
-    *lineStart = w * 64 + high + 1;
-    return;
-  }
-}
-
-SourcePosition PositionOf(SourceEncoding encoding, const std::string& prepared,
-                          const LineIndex& lines, std::size_t offset) {
-  // The LF bytes before offset: the line is one more than their number, and it starts after
-  // the last of them (the first line at the start of the input, a byte-order mark included).
-  std::size_t count = 0;
-  std::size_t lineStart = 0;
-  lines.Before(offset, &count, &lineStart);
-  SourcePosition position;
-  position.offset = InputOffset(encoding, prepared, offset);
-  position.line = count + 1;
-  position.column =
-      position.offset - (count == 0 ? 0 : InputOffset(encoding, prepared, lineStart)) + 1;
-  return position;
+  return MarkupChecker<BytePath>(text, start, failure).Run();
 }
 
 bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure) {
-  return MarkupChecker(text, start, failure).Run();
+#if defined(COMMONLIB_XML_SCAN_AVX2)
+  return CheckMarkup(text, start, failure, ScanPath::kAvx2);
+#elif defined(COMMONLIB_XML_SCAN_SSE2)
+  return CheckMarkup(text, start, failure, ScanPath::kSse2);
+#else
+  return CheckMarkup(text, start, failure, ScanPath::kBytes);
+#endif
 }
 
 }  // namespace detail

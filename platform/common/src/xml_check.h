@@ -1,6 +1,7 @@
 // Checks of the XML component's reader that pugixml leaves out: the encoding, the XML
 // declaration, document type declarations, names, references, attribute values, text,
-// comments, processing instructions and repeated attributes. Private to CommonLib.
+// comments, processing instructions and repeated attributes. Private to CommonLib. The prolog,
+// the encoding and the positions are in xml_prolog.cpp, the markup checks in xml_check.cpp.
 #ifndef COMMONLIB_SRC_XML_CHECK_H_
 #define COMMONLIB_SRC_XML_CHECK_H_
 
@@ -85,6 +86,17 @@ SourcePosition PositionOf(SourceEncoding encoding, const std::string& prepared,
 // instruction targets and document type declarations. One pass over the bytes, without
 // recursion. false with failure filled at the first fault.
 bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure);
+
+// The ways the checks scan the bytes: one at a time, 16 at a time with SSE2, 32 at a time
+// with AVX2. CheckMarkup above takes the widest one that the build has and the processor
+// runs; every one gives the same result.
+enum class ScanPath { kBytes, kSse2, kAvx2 };
+
+// Whether the build has the path and the processor runs it.
+bool HasScanPath(ScanPath path);
+
+// CheckMarkup on the given path, or on the byte-by-byte path where it is not there.
+bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure, ScanPath path);
 
 }  // namespace detail
 }  // namespace xml

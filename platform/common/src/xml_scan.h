@@ -1,0 +1,257 @@
+// Byte classes and the scanning of the XML reader's checks: finding the next byte of
+// interest in a run of text or a value, and reading 64 bytes at a time as one bit per byte.
+// Each way of scanning is a path: byte by byte everywhere, SSE2 where the compiler targets it
+// (every x86-64 processor has it), AVX2 where the compiler can emit it for one function and
+// the processor has it (chosen at run time). Every path gives the same results; what is
+// checked is written once, over any path (xml_check.cpp). Private to CommonLib; included by
+// xml_check.cpp alone.
+#ifndef COMMONLIB_SRC_XML_SCAN_H_
+#define COMMONLIB_SRC_XML_SCAN_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "xml_check.h"
+
+#if defined(__SSE2__) && !defined(ZELCI_NO_SIMD) && (defined(__GNUC__) || defined(__clang__))
+#include <emmintrin.h>
+#define COMMONLIB_XML_SCAN_SSE2 1
+#if defined(__x86_64__) && (defined(__clang__) || (defined(__GNUC__) && __GNUC__ >= 5))
+#include <immintrin.h>
+#define COMMONLIB_XML_SCAN_AVX2 1
+#define COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((target("avx2")))
+#endif
+#endif
+
+namespace xml {
+namespace detail {
+namespace {
+
+// ---- Byte classes -------------------------------------------------------------------------
+
+enum : unsigned char {
+  kNameStart = 1,    // ASCII NameStartChar
+  kNameChar = 2,     // ASCII NameChar
+  kHigh = 4,         // >= 0x80: part of a multi-byte character
+  kTextStop = 8,     // ends a run of text: '<', '&', ']', NUL
+  kDoubleStop = 16,  // ends a run of a "-quoted value: '"', '<', '&', NUL
+  kSingleStop = 32,  // ends a run of a '-quoted value: '\'', '<', '&', NUL
+  kSpace = 64,       // the white space of XML: space, tab, CR, LF
+};
+
+constexpr unsigned char Classify(int c) {
+  return static_cast<unsigned char>(
+      ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'
+           ? kNameStart | kNameChar
+           : 0) |
+      ((c >= '0' && c <= '9') || c == '-' || c == '.' ? kNameChar : 0) | (c >= 0x80 ? kHigh : 0) |
+      (c == '<' || c == '&' || c == ']' || c == 0 ? kTextStop : 0) |
+      (c == '"' || c == '<' || c == '&' || c == 0 ? kDoubleStop : 0) |
+      (c == '\'' || c == '<' || c == '&' || c == 0 ? kSingleStop : 0) |
+      (c == ' ' || c == '\t' || c == '\r' || c == '\n' ? kSpace : 0));
+}
+
+struct ByteClasses {
+  unsigned char of[256];
+};
+
+constexpr ByteClasses MakeByteClasses() {
+  ByteClasses classes{};
+  for (int c = 0; c < 256; ++c) classes.of[c] = Classify(c);
+  return classes;
+}
+
+constexpr ByteClasses kClasses = MakeByteClasses();
+
+inline unsigned char ClassOf(unsigned char c) { return kClasses.of[c]; }
+
+inline const unsigned char* SkipSpace(const unsigned char* p) {
+  while (ClassOf(*p) & kSpace) ++p;
+  return p;
+}
+
+// The first byte from p on whose class has a bit of stop; the text's terminating NUL stops
+// every run.
+inline const unsigned char* SkipBytes(const unsigned char* p, unsigned char stop) {
+  while (!(ClassOf(*p) & stop)) ++p;
+  return p;
+}
+
+// Bytes of interest in 64 bytes, one bit per byte (bit i for byte i).
+struct Chunk {
+  std::uint64_t quote;    // '"'
+  std::uint64_t equals;   // '='
+  std::uint64_t greater;  // '>'
+  std::uint64_t space;    // bytes up to 0x20
+  std::uint64_t markup;   // '<' and '&'
+  std::uint64_t odd;      // '\'' and bytes >= 0x80
+};
+
+// ---- Paths --------------------------------------------------------------------------------
+//
+// Each path has:
+//   kBlocks       whether it reads 64-byte blocks (ClassifyChunk); the byte path does not,
+//                 and the checks then read every start tag byte by byte
+//   Find(p, end, a, b, c)  the first byte from p on that is a, b or c, as far as whole blocks
+//                 of the path's width reach before end; where none is found in them, the
+//                 first byte not looked at (the caller goes on byte by byte)
+//   NameStop(p, end, size, high)  whether the first 16 bytes from p (all before end) hold
+//                 the end of a name: '=', '/', '>' or a byte up to 0x20; then size is where
+//                 and high whether a byte >= 0x80 comes before it
+//   ClassifyChunk(p, chunk)  the bit masks of the 64 bytes at p
+
+struct BytePath {
+  static const bool kBlocks = false;
+  static const unsigned char* Find(const unsigned char* p, const unsigned char*, unsigned char,
+                                   unsigned char, unsigned char) {
+    return p;
+  }
+  static bool NameStop(const unsigned char*, const unsigned char*, unsigned&, bool&) {
+    return false;
+  }
+  static void ClassifyChunk(const unsigned char* p, Chunk& chunk) {
+    chunk.quote = chunk.equals = chunk.greater = chunk.space = chunk.markup = chunk.odd = 0;
+    for (unsigned i = 0; i < 64; ++i) {
+      const unsigned char c = p[i];
+      const std::uint64_t bit = std::uint64_t(1) << i;
+      if (c == '"') chunk.quote |= bit;
+      if (c == '=') chunk.equals |= bit;
+      if (c == '>') chunk.greater |= bit;
+      if (c <= 0x20) chunk.space |= bit;
+      if (c == '<' || c == '&') chunk.markup |= bit;
+      if (c == '\'' || c >= 0x80) chunk.odd |= bit;
+    }
+  }
+};
+
+#ifdef COMMONLIB_XML_SCAN_SSE2
+struct Sse2Path {
+  static const bool kBlocks = true;
+
+  static const unsigned char* Find(const unsigned char* p, const unsigned char* end,
+                                   unsigned char a, unsigned char b, unsigned char c) {
+    const __m128i va = _mm_set1_epi8(static_cast<char>(a));
+    const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+    const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
+    while (end - p >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                                        _mm_cmpeq_epi8(v, vc));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      if (mask != 0) return p + __builtin_ctz(mask);
+      p += 16;
+    }
+    return p;
+  }
+
+  static bool NameStop(const unsigned char* p, const unsigned char* end, unsigned& size,
+                       bool& high) {
+    if (end - p < 16) return false;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')), _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')),
+                     _mm_cmpeq_epi8(_mm_max_epu8(v, space), space)));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (mask == 0) return false;
+    size = static_cast<unsigned>(__builtin_ctz(mask));
+    high = (static_cast<unsigned>(_mm_movemask_epi8(v)) & ((1u << size) - 1)) != 0;
+    return true;
+  }
+
+  static std::uint64_t Bits(__m128i lanes, int shift) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes))) << shift;
+  }
+
+  static void ClassifyChunk(const unsigned char* p, Chunk& chunk) {
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i equals = _mm_set1_epi8('=');
+    const __m128i greater = _mm_set1_epi8('>');
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i less = _mm_set1_epi8('<');
+    const __m128i ampersand = _mm_set1_epi8('&');
+    const __m128i apostrophe = _mm_set1_epi8('\'');
+    const __m128i zero = _mm_setzero_si128();
+    chunk.quote = chunk.equals = chunk.greater = chunk.space = chunk.markup = chunk.odd = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      const int shift = 16 * i;
+      chunk.quote |= Bits(_mm_cmpeq_epi8(v, quote), shift);
+      chunk.equals |= Bits(_mm_cmpeq_epi8(v, equals), shift);
+      chunk.greater |= Bits(_mm_cmpeq_epi8(v, greater), shift);
+      chunk.space |= Bits(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space), shift);
+      chunk.markup |=
+          Bits(_mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, ampersand)), shift);
+      chunk.odd |=
+          Bits(_mm_or_si128(_mm_cmpeq_epi8(v, apostrophe), _mm_cmplt_epi8(v, zero)), shift);
+    }
+  }
+};
+#endif
+
+#ifdef COMMONLIB_XML_SCAN_AVX2
+// 32 bytes at a time; names are short, so their ends are found 16 bytes at a time as on SSE2.
+struct Avx2Path {
+  static const bool kBlocks = true;
+
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static const unsigned char* Find(const unsigned char* p,
+                                                                  const unsigned char* end,
+                                                                  unsigned char a, unsigned char b,
+                                                                  unsigned char c) {
+    const __m256i va = _mm256_set1_epi8(static_cast<char>(a));
+    const __m256i vb = _mm256_set1_epi8(static_cast<char>(b));
+    const __m256i vc = _mm256_set1_epi8(static_cast<char>(c));
+    while (end - p >= 32) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      const __m256i hits =
+          _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, va), _mm256_cmpeq_epi8(v, vb)),
+                          _mm256_cmpeq_epi8(v, vc));
+      const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
+      if (mask != 0) return p + __builtin_ctz(mask);
+      p += 32;
+    }
+    return p;
+  }
+
+  static bool NameStop(const unsigned char* p, const unsigned char* end, unsigned& size,
+                       bool& high) {
+    return Sse2Path::NameStop(p, end, size, high);
+  }
+
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static std::uint64_t Bits(__m256i lanes) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(lanes));
+  }
+
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static void ClassifyChunk(const unsigned char* p, Chunk& chunk) {
+    const __m256i quote = _mm256_set1_epi8('"');
+    const __m256i equals = _mm256_set1_epi8('=');
+    const __m256i greater = _mm256_set1_epi8('>');
+    const __m256i space = _mm256_set1_epi8(0x20);
+    const __m256i less = _mm256_set1_epi8('<');
+    const __m256i ampersand = _mm256_set1_epi8('&');
+    const __m256i apostrophe = _mm256_set1_epi8('\'');
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    chunk.quote = Bits(_mm256_cmpeq_epi8(lo, quote)) | Bits(_mm256_cmpeq_epi8(hi, quote)) << 32;
+    chunk.equals = Bits(_mm256_cmpeq_epi8(lo, equals)) | Bits(_mm256_cmpeq_epi8(hi, equals)) << 32;
+    chunk.greater = Bits(_mm256_cmpeq_epi8(lo, greater)) | Bits(_mm256_cmpeq_epi8(hi, greater))
+                                                               << 32;
+    chunk.space = Bits(_mm256_cmpeq_epi8(_mm256_max_epu8(lo, space), space)) |
+                  Bits(_mm256_cmpeq_epi8(_mm256_max_epu8(hi, space), space)) << 32;
+    chunk.markup =
+        Bits(_mm256_or_si256(_mm256_cmpeq_epi8(lo, less), _mm256_cmpeq_epi8(lo, ampersand))) |
+        Bits(_mm256_or_si256(_mm256_cmpeq_epi8(hi, less), _mm256_cmpeq_epi8(hi, ampersand))) << 32;
+    chunk.odd =
+        Bits(_mm256_or_si256(_mm256_cmpeq_epi8(lo, apostrophe), _mm256_cmpgt_epi8(zero, lo))) |
+        Bits(_mm256_or_si256(_mm256_cmpeq_epi8(hi, apostrophe), _mm256_cmpgt_epi8(zero, hi))) << 32;
+  }
+};
+#endif
+
+}  // namespace
+}  // namespace detail
+}  // namespace xml
+
+#endif  // COMMONLIB_SRC_XML_SCAN_H_

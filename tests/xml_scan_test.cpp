@@ -1,0 +1,153 @@
+// The XML reader's checks give the same verdict, reason and offset on every scanning path
+// (byte by byte, SSE2, AVX2) that this build and processor have, on a table of documents and
+// on many generated ones. Only texts that pugixml parses are compared, as the reader runs the
+// checks only on those.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "xml_check.h"
+
+namespace {
+
+using xml::detail::CheckFailure;
+using xml::detail::ScanPath;
+
+struct Verdict {
+  bool ok;
+  std::string reason;
+  std::size_t offset;
+};
+
+bool ParsedByPugixml(const std::string& text) {
+  pugi::xml_document doc;
+  return doc.load_buffer(text.data(), text.size(),
+                         pugi::parse_default | pugi::parse_doctype | pugi::parse_fragment,
+                         pugi::encoding_utf8);
+}
+
+Verdict Check(const std::string& text, ScanPath path) {
+  CheckFailure failure;
+  const bool ok = xml::detail::CheckMarkup(text, 0, failure, path);
+  return {ok, ok ? std::string() : failure.reason, ok ? 0 : failure.offset};
+}
+
+std::vector<ScanPath> Paths() {
+  std::vector<ScanPath> paths;
+  for (ScanPath path : {ScanPath::kBytes, ScanPath::kSse2, ScanPath::kAvx2}) {
+    if (xml::detail::HasScanPath(path)) paths.push_back(path);
+  }
+  return paths;
+}
+
+const char* Name(ScanPath path) {
+  return path == ScanPath::kBytes ? "bytes" : path == ScanPath::kSse2 ? "SSE2" : "AVX2";
+}
+
+// Every path gives the byte path's verdict on text; returns that verdict.
+Verdict ExpectSameOnEveryPath(const std::string& text) {
+  const Verdict bytes = Check(text, ScanPath::kBytes);
+  for (ScanPath path : Paths()) {
+    const Verdict other = Check(text, path);
+    EXPECT_EQ(other.ok, bytes.ok) << Name(path) << " on " << text;
+    EXPECT_EQ(other.reason, bytes.reason) << Name(path) << " on " << text;
+    EXPECT_EQ(other.offset, bytes.offset) << Name(path) << " on " << text;
+  }
+  return bytes;
+}
+
+std::string Padding(std::size_t size) { return std::string(size, 'x'); }
+
+// A start tag of about size bytes with ordinary attributes, so that it spans several 64-byte
+// blocks.
+std::string LongTag(std::size_t size) {
+  std::string tag = "<Filter";
+  for (int i = 0; tag.size() < size; ++i) {
+    tag += " a" + std::to_string(i) + "=\"" + Padding(static_cast<std::size_t>(i % 13)) + "\"";
+  }
+  return tag + "/>";
+}
+
+TEST(XmlScanPaths, TableOfDocumentsGivesTheSameVerdictOnEveryPath) {
+  struct Case {
+    std::string text;
+    const char* reason;  // empty when accepted
+    std::size_t offset;
+  };
+  const std::string tag = LongTag(150);
+  const std::vector<Case> cases = {
+      {"<a/>", "", 0},
+      {"<a b=\"1\" c='2'>text &amp; &#x41;&#65;</a>", "", 0},
+      {"<a b=\"1\" b=\"2\"/>", "duplicate attribute 'b' on element 'a'", 9},
+      {"<root>" + tag + "</root>", "", 0},
+      {"<root>" + LongTag(300) + LongTag(70) + "</root>", "", 0},
+      {"<r><Filter id=\"" + Padding(55) + "\" id=\"x\"/></r>",
+       "duplicate attribute 'id' on element 'Filter'", 72},
+      {"<r x=\"" + Padding(60) + "&amp;" + Padding(10) + "\"/>", "", 0},
+      {"<r x=\"" + Padding(60) + "&bogus;\"/>", "reference to the undeclared entity 'bogus'", 66},
+      {"<r x=\"" + Padding(61) + "&#0;\"/>",
+       "character reference to U+0000, which XML cannot carry", 67},
+      {"<r x=\"a&;b\"/>", "'&' that does not start a reference", 7},
+      {"<r x=\"a&b\"/>", "entity reference '&b' without ';'", 7},
+      {"<r>" + Padding(40) + "]]>" + "</r>", "']]>' in text", 43},
+      {"<r>" + Padding(70) + "&#xD800;</r>",
+       "character reference to U+D800, which is not an XML character", 73},
+      {"<r><!-- a -- b --></r>", "'--' inside a comment", 10},
+      {"<r><?pi data?><![CDATA[ ]] ]]></r>", "", 0},
+      {"<r><?XML x?></r>", "processing instruction target 'XML' is reserved", 3},
+      {"<r \xc3\xa9=\"1\" b='2' b='3'/>", "duplicate attribute 'b' on element 'r'", 16},
+      {"<r a=\"1\"\n\tb=\"2\"\r\n c = \"3\" />", "", 0},
+      {"<\xc3\x97/>", "element name '\xc3\x97' is not an XML name", 1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ParsedByPugixml(c.text)) << c.text;
+    const Verdict verdict = ExpectSameOnEveryPath(c.text);
+    EXPECT_EQ(verdict.ok, c.reason[0] == '\0') << c.text;
+    EXPECT_EQ(verdict.reason, c.reason) << c.text;
+    EXPECT_EQ(verdict.offset, c.offset) << c.text;
+  }
+}
+
+// Small documents changed at random places by bytes the checks look at, at every distance
+// from the end of the text and from a 64-byte boundary.
+TEST(XmlScanPaths, GeneratedDocumentsGiveTheSameVerdictOnEveryPath) {
+  static const char kBytes[] = "<>&;#x\"'= \t\n/]-?!aZ09:._\xc3\xa9\x80";
+  const std::vector<std::string> bases = {
+      "<r a=\"v\" bb=\"w &amp; x\"><c d='e'/>text &lt; more<e/></r>",
+      "<JobConfiguration><Job id=\"1\" name=\"n\" optionsStr=\"o &quot;q&quot;\" "
+      "repositoryId=\"2\"><Filters><Filter id=\"3\" jobId=\"4\" recType=\"1\" objType=\"2\" "
+      "value=\"/a &amp; b\" hint=\"&lt;h&gt;\"/></Filters></Job></JobConfiguration>",
+      "<r>" + LongTag(200) + "</r>",
+  };
+  std::uint32_t state = 12345;
+  auto next = [&state]() {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  std::size_t compared = 0;
+  for (const std::string& base : bases) {
+    for (int round = 0; round < 4000; ++round) {
+      std::string text = base;
+      const int edits = 1 + static_cast<int>(next() % 3);
+      for (int e = 0; e < edits; ++e) {
+        const std::size_t at = next() % text.size();
+        const char byte = kBytes[next() % (sizeof(kBytes) - 1)];
+        if (next() % 2 == 0) {
+          text[at] = byte;
+        } else {
+          text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), byte);
+        }
+      }
+      if (!ParsedByPugixml(text)) continue;
+      ExpectSameOnEveryPath(text);
+      ++compared;
+    }
+  }
+  // Enough of the variants must parse for the comparison to mean something.
+  EXPECT_GT(compared, 1000u);
+}
+
+}  // namespace
