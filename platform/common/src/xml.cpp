@@ -234,12 +234,8 @@ pugi::xml_node FindChild(pugi::xml_node node, xml::text_ref name) {
   return HoldsNul(name) ? pugi::xml_node() : node.child(name.data());
 }
 
-pugi::xml_node RootElement(const pugi::xml_document& doc) {
-  for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_element) return c;
-  }
-  return pugi::xml_node();
-}
+// The first top-level element: one call into pugixml, which walks the top-level nodes itself.
+pugi::xml_node RootElement(const pugi::xml_document& doc) { return doc.document_element(); }
 
 // " at line L, column C": where the element starts in the input it was parsed from; empty for
 // an element built in memory (pugixml knows no offset for it). Worked out only when a

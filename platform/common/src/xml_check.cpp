@@ -293,17 +293,13 @@ class MarkupChecker {
     const unsigned char* lastSpace = nullptr;
     std::uint64_t carry = 0;  // all ones when a chunk starts inside a value
     for (const unsigned char* base = p;; base += 64) {
-      // The last bytes of the text are read from a copy padded with NULs, which are none of
-      // the bytes of interest but the spaces, and lie after the tag's end.
-      unsigned char padded[64];
       const bool last = end_ - base < 64;
-      if (last) {
-        const std::size_t size = static_cast<std::size_t>(end_ - base);
-        std::memcpy(padded, base, size);
-        std::memset(padded + size, 0, 64 - size);
-      }
       Chunk chunk;
-      Path::ClassifyChunk(last ? padded : base, chunk);
+      if (!last) {
+        Path::ClassifyChunk(base, chunk);
+      } else {
+        LastChunk(base, chunk);
+      }
       if (base == p) chunk.markup &= ~std::uint64_t(1);  // the tag's own '<'
       const std::uint64_t inside = PrefixXor(chunk.quote) ^ carry;
       const std::uint64_t outside = ~inside;
@@ -347,6 +343,28 @@ class MarkupChecker {
       if (last) return nullptr;
       carry = (inside >> 63) != 0 ? ~std::uint64_t(0) : 0;
     }
+  }
+  // The masks of the bytes from base to the end of the text (fewer than 64) as if NULs
+  // followed, which are none of the bytes of interest but the spaces, and lie after the tag's
+  // end. In a text of 64 bytes or more, its last 64 bytes are classified and the masks moved
+  // down to base; in a shorter one, a copy padded with NULs is.
+  void LastChunk(const unsigned char* base, Chunk& chunk) const {
+    const std::size_t size = static_cast<std::size_t>(end_ - base);
+    if (end_ - begin_ < 64 || size == 0) {
+      unsigned char padded[64];
+      std::memcpy(padded, base, size);
+      std::memset(padded + size, 0, 64 - size);
+      Path::ClassifyChunk(padded, chunk);
+      return;
+    }
+    Path::ClassifyChunk(end_ - 64, chunk);
+    const unsigned shift = static_cast<unsigned>(64 - size);  // 1 to 63
+    chunk.quote >>= shift;
+    chunk.equals >>= shift;
+    chunk.greater >>= shift;
+    chunk.space = (chunk.space >> shift) | ~(~std::uint64_t(0) >> shift);
+    chunk.markup >>= shift;
+    chunk.odd >>= shift;
   }
 #else
   // Without a path of blocks, every start tag is read byte by byte.
