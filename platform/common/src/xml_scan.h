@@ -191,6 +191,24 @@ struct Sse2Path {
 #endif
 
 #ifdef COMMONLIB_XML_SCAN_AVX2
+// The bytes a block is compared against, 32 of each, kept in memory: a compare takes its
+// operand from there in one instruction, where a constant broadcast into a register would be
+// made again for every block (the calls in the checks keep no vector register alive).
+struct Lanes {
+  alignas(32) unsigned char of[7][32];
+};
+
+constexpr Lanes MakeLanes() {
+  const unsigned char bytes[7] = {'"', '=', '>', 0x20, '<', '&', '\''};
+  Lanes lanes{};
+  for (int i = 0; i < 7; ++i) {
+    for (int j = 0; j < 32; ++j) lanes.of[i][j] = bytes[i];
+  }
+  return lanes;
+}
+
+constexpr Lanes kLanes = MakeLanes();
+
 // 32 bytes at a time; names are short, so their ends are found 16 bytes at a time as on SSE2.
 struct Avx2Path {
   static const bool kBlocks = true;
@@ -223,17 +241,20 @@ struct Avx2Path {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(lanes));
   }
 
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static __m256i Lane(const Lanes* lanes, int which) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes->of[which]));
+  }
+
   COMMONLIB_XML_SCAN_TARGET_AVX2 static void ClassifyChunk(const unsigned char* p, Chunk& chunk) {
-    const __m256i quote = _mm256_set1_epi8('"');
-    const __m256i equals = _mm256_set1_epi8('=');
-    const __m256i greater = _mm256_set1_epi8('>');
-    const __m256i space = _mm256_set1_epi8(0x20);
-    const __m256i less = _mm256_set1_epi8('<');
-    const __m256i ampersand = _mm256_set1_epi8('&');
-    const __m256i apostrophe = _mm256_set1_epi8('\'');
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    // The compiler is not to see what the lanes hold, or it builds them in registers again.
+    const Lanes* lanes = &kLanes;
+    __asm__("" : "+r"(lanes));
+    const __m256i quote = Lane(lanes, 0), equals = Lane(lanes, 1), greater = Lane(lanes, 2),
+                  space = Lane(lanes, 3), less = Lane(lanes, 4), ampersand = Lane(lanes, 5),
+                  apostrophe = Lane(lanes, 6);
+    const __m256i zero = _mm256_setzero_si256();
     chunk.quote = Bits(_mm256_cmpeq_epi8(lo, quote)) | Bits(_mm256_cmpeq_epi8(hi, quote)) << 32;
     chunk.equals = Bits(_mm256_cmpeq_epi8(lo, equals)) | Bits(_mm256_cmpeq_epi8(hi, equals)) << 32;
     chunk.greater = Bits(_mm256_cmpeq_epi8(lo, greater)) | Bits(_mm256_cmpeq_epi8(hi, greater))
