@@ -267,17 +267,6 @@ class MarkupChecker {
   }
 
 #ifdef COMMONLIB_XML_SCAN_SSE2
-  // Bit i set when an odd number of the bits up to i are set.
-  static std::uint64_t PrefixXor(std::uint64_t x) {
-    x ^= x << 1;
-    x ^= x << 2;
-    x ^= x << 4;
-    x ^= x << 8;
-    x ^= x << 16;
-    x ^= x << 32;
-    return x;
-  }
-
   // The common start tag, 64 bytes at a time: ASCII names, values in double quotes without
   // '<', each name right before its '='. pugixml has matched the quotes, so the bytes inside
   // values are those after an odd number of quotes; a name starts after the last space
@@ -301,7 +290,7 @@ class MarkupChecker {
         LastChunk(base, chunk);
       }
       if (base == p) chunk.markup &= ~std::uint64_t(1);  // the tag's own '<'
-      const std::uint64_t inside = PrefixXor(chunk.quote) ^ carry;
+      const std::uint64_t inside = Path::PrefixXor(chunk.quote) ^ carry;
       const std::uint64_t outside = ~inside;
       const std::uint64_t greater = chunk.greater & outside;
       const unsigned end = greater != 0 ? static_cast<unsigned>(__builtin_ctzll(greater)) : 64;
@@ -565,6 +554,10 @@ bool IsXmlName(const char* name, std::size_t size) {
 namespace {
 
 #ifdef COMMONLIB_XML_SCAN_AVX2
+bool HasAvx2() {
+  return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("pclmul") != 0;
+}
+
 // The checks over the AVX2 path, compiled for AVX2 as one function, so that the scans inline
 // into the checks that call them.
 COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((flatten)) bool CheckMarkupAvx2(
@@ -587,7 +580,7 @@ bool HasScanPath(ScanPath path) {
 #endif
     case ScanPath::kAvx2:
 #ifdef COMMONLIB_XML_SCAN_AVX2
-      return __builtin_cpu_supports("avx2") != 0;
+      return HasAvx2();
 #else
       return false;
 #endif
@@ -599,7 +592,7 @@ bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failu
   switch (path) {
 #ifdef COMMONLIB_XML_SCAN_AVX2
     case ScanPath::kAvx2:
-      if (__builtin_cpu_supports("avx2")) return CheckMarkupAvx2(text, start, failure);
+      if (HasAvx2()) return CheckMarkupAvx2(text, start, failure);
       break;
 #endif
 #ifdef COMMONLIB_XML_SCAN_SSE2

@@ -18,8 +18,11 @@
 #define COMMONLIB_XML_SCAN_SSE2 1
 #if defined(__x86_64__) && (defined(__clang__) || (defined(__GNUC__) && __GNUC__ >= 5))
 #include <immintrin.h>
+#include <wmmintrin.h>
 #define COMMONLIB_XML_SCAN_AVX2 1
-#define COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((target("avx2")))
+// AVX2 comes with carry-less multiplication (PCLMUL) on every processor that has it; the path
+// is taken where the processor has both.
+#define COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((target("avx2,pclmul")))
 #endif
 #endif
 
@@ -99,9 +102,22 @@ struct Chunk {
 //                 the end of a name: '=', '/', '>' or a byte up to 0x20; then size is where
 //                 and high whether a byte >= 0x80 comes before it
 //   ClassifyChunk(p, chunk)  the bit masks of the 64 bytes at p
+//   PrefixXor(x)  bit i set when an odd number of the bits of x up to i are set
+
+// PrefixXor by shifts: six shifts and six exclusive ors.
+inline std::uint64_t PrefixXorByShifts(std::uint64_t x) {
+  x ^= x << 1;
+  x ^= x << 2;
+  x ^= x << 4;
+  x ^= x << 8;
+  x ^= x << 16;
+  x ^= x << 32;
+  return x;
+}
 
 struct BytePath {
   static const bool kBlocks = false;
+  static std::uint64_t PrefixXor(std::uint64_t x) { return PrefixXorByShifts(x); }
   static const unsigned char* Find(const unsigned char* p, const unsigned char*, unsigned char,
                                    unsigned char, unsigned char) {
     return p;
@@ -127,6 +143,7 @@ struct BytePath {
 #ifdef COMMONLIB_XML_SCAN_SSE2
 struct Sse2Path {
   static const bool kBlocks = true;
+  static std::uint64_t PrefixXor(std::uint64_t x) { return PrefixXorByShifts(x); }
 
   static const unsigned char* Find(const unsigned char* p, const unsigned char* end,
                                    unsigned char a, unsigned char b, unsigned char c) {
@@ -212,6 +229,14 @@ constexpr Lanes kLanes = MakeLanes();
 // 32 bytes at a time; names are short, so their ends are found 16 bytes at a time as on SSE2.
 struct Avx2Path {
   static const bool kBlocks = true;
+
+  // x multiplied without carries by all ones: bit i of the product is the exclusive or of
+  // the bits of x up to i.
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static std::uint64_t PrefixXor(std::uint64_t x) {
+    const __m128i product = _mm_clmulepi64_si128(
+        _mm_cvtsi64_si128(static_cast<long long>(x)), _mm_set1_epi8(-1), 0);
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
+  }
 
   COMMONLIB_XML_SCAN_TARGET_AVX2 static const unsigned char* Find(const unsigned char* p,
                                                                   const unsigned char* end,
