@@ -277,17 +277,17 @@ class MarkupChecker {
   // The common start tag, 64 bytes at a time: ASCII names, values in double quotes without
   // '<', each name right before its '='. pugixml has matched the quotes, so the bytes inside
   // values are those after an odd number of quotes; a name starts after the last space
-  // outside values before its '='; references in values are checked one by one. The byte
+  // outside values before its '=' (the element name is followed by white space before any
+  // attribute, so it never is one); references in values are checked one by one. The byte
   // after the tag; null when the tag has another form or a fault, and StartTag must read it
   // (which then reports the first fault in the tag).
   const unsigned char* PlainStartTag(const unsigned char* p) {
     TagNames names;
     names.count = 0;
     names.filter = 0;
-    const unsigned char* name = p + 1;
-    const unsigned char* nameEnd = nullptr;
-    const unsigned char* lastSpace = nullptr;
-    std::uint64_t carry = 0;  // all ones when a chunk starts inside a value
+    std::uint64_t lastSpaces = 0;  // the spaces outside values of the chunk before
+    std::uint64_t carry = 0;       // all ones when a chunk starts inside a value
+    std::uint64_t own = 1;         // the tag's own '<', in the first chunk
     for (const unsigned char* base = p;; base += 64) {
       const bool last = end_ - base < 64;
       Chunk chunk;
@@ -296,47 +296,43 @@ class MarkupChecker {
       } else {
         LastChunk(base, chunk);
       }
-      if (base == p) chunk.markup &= ~std::uint64_t(1);  // the tag's own '<'
       const std::uint64_t inside = Path::PrefixXor(chunk.quote) ^ carry;
       const std::uint64_t outside = ~inside;
       const std::uint64_t greater = chunk.greater & outside;
       const unsigned end = greater != 0 ? static_cast<unsigned>(__builtin_ctzll(greater)) : 64;
       const std::uint64_t tag = end >= 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << end) - 1;
-      // A single-quoted value or a name with non-ASCII bytes: the general reading.
-      if (chunk.odd & outside & tag) return nullptr;
-      // '<' or '&' can only be in values: '<' for the general reading to report, '&' to be
-      // checked as a reference.
-      for (std::uint64_t marks = chunk.markup & tag; marks != 0; marks &= marks - 1) {
-        const unsigned char* const mark = base + __builtin_ctzll(marks);
-        if (*mark == '<' || Reference(mark) == nullptr) return nullptr;
+      // A single-quoted value or a name with non-ASCII bytes: the general reading. '<' or '&'
+      // can only be in values: '<' for the general reading to report, '&' to be checked as a
+      // reference.
+      const std::uint64_t markup = chunk.markup & ~own;
+      if (((chunk.odd & outside) | markup) & tag) {
+        if (chunk.odd & outside & tag) return nullptr;
+        for (std::uint64_t marks = markup & tag; marks != 0; marks &= marks - 1) {
+          const unsigned char* const mark = base + __builtin_ctzll(marks);
+          if (*mark == '<' || Reference(mark) == nullptr) return nullptr;
+        }
       }
       const std::uint64_t spaces = chunk.space & outside & tag;
-      if (base == p) {
-        // The element name ends at the first space or '>' (or the '/' before it).
-        const std::uint64_t stops = (spaces | greater) & ~std::uint64_t(1);
-        if (stops == 0) return nullptr;
-        nameEnd = base + __builtin_ctzll(stops);
-        if (nameEnd[-1] == '/') --nameEnd;
-        if (nameEnd == name) return nullptr;
-      }
       std::uint64_t equals = chunk.equals & outside & tag;
       while (equals != 0) {
         const unsigned at = static_cast<unsigned>(__builtin_ctzll(equals));
         equals &= equals - 1;
         const std::uint64_t below = spaces & ((std::uint64_t(1) << at) - 1);
+        // A name that starts before the chunk before is left to the general reading.
         const unsigned char* const begin = below != 0 ? base + (64 - __builtin_clzll(below))
-                                           : lastSpace != nullptr ? lastSpace + 1
-                                                                  : nullptr;
+                                           : lastSpaces != 0 ? base - __builtin_clzll(lastSpaces)
+                                                             : nullptr;
         const unsigned char* const finish = base + at;
-        if (begin == nullptr || begin >= finish || begin <= nameEnd) return nullptr;
+        if (begin == nullptr || begin >= finish) return nullptr;
         if (!Remember(names, begin, static_cast<std::uint32_t>(finish - begin))) return nullptr;
       }
-      if (spaces != 0) lastSpace = base + (63 - __builtin_clzll(spaces));
       if (end < 64) {
         if (names.count > kPairwiseAttributeLimit && FirstRepeated() != nullptr) return nullptr;
         return base + end + 1;
       }
       if (last) return nullptr;
+      lastSpaces = spaces;
+      own = 0;
       carry = (inside >> 63) != 0 ? ~std::uint64_t(0) : 0;
     }
   }
