@@ -26,6 +26,15 @@ const char kDoctypeReason[] = "document type declarations are not supported";
 
 namespace {
 
+// What the checks do seldom (the general reading of a tag, comments and other rare markup,
+// repeated names, faults) is kept out of the one function the checks of a path are compiled
+// into, so that its registers serve the reading of the blocks.
+#if defined(__GNUC__) || defined(__clang__)
+#define COMMONLIB_XML_OUT_OF_LINE __attribute__((noinline))
+#else
+#define COMMONLIB_XML_OUT_OF_LINE
+#endif
+
 // ---- Characters ---------------------------------------------------------------------------
 
 // Checks a name whose bytes (begin to end, at least one) include one >= 0x80.
@@ -143,7 +152,7 @@ class MarkupChecker {
   }
 
  private:
-  const unsigned char* Fail(const unsigned char* at, const std::string& reason) {
+  COMMONLIB_XML_OUT_OF_LINE const unsigned char* Fail(const unsigned char* at, const std::string& reason) {
     failure_.reason = reason;
     failure_.offset = static_cast<std::size_t>(at - begin_);
     return nullptr;
@@ -227,7 +236,7 @@ class MarkupChecker {
   }
 
   // p at "<!": a comment, a CDATA section or a document type declaration.
-  const unsigned char* Declaration(const unsigned char* p) {
+  COMMONLIB_XML_OUT_OF_LINE const unsigned char* Declaration(const unsigned char* p) {
     const char* const s = reinterpret_cast<const char*>(p);
     if (std::strncmp(s, "<!--", 4) == 0) {
       // The first "--" after the opening must be the one that closes the comment.
@@ -251,7 +260,7 @@ class MarkupChecker {
   }
 
   // p at "<?". The XML declaration at the start has been checked already.
-  const unsigned char* ProcessingInstruction(const unsigned char* p) {
+  COMMONLIB_XML_OUT_OF_LINE const unsigned char* ProcessingInstruction(const unsigned char* p) {
     const unsigned char* const target = p + 2;
     bool bad = false;
     const unsigned char* const end = ScanName(target, bad);
@@ -366,7 +375,7 @@ class MarkupChecker {
   // A start tag. pugixml has checked its form (names, white space between attributes,
   // '=' and matching quotes), so a name ends at the first '=', '/', '>' or byte up to
   // 0x20; what is left to check is non-ASCII names, repeated names and the values.
-  const unsigned char* StartTag(const unsigned char* p) {
+  COMMONLIB_XML_OUT_OF_LINE const unsigned char* StartTag(const unsigned char* p) {
     const unsigned char* const name = p + 1;
     bool high = false;
     const unsigned char* q = NameEnd(name, high);
@@ -432,7 +441,7 @@ class MarkupChecker {
     return true;
   }
 
-  bool RememberSlowly(TagNames& names, const unsigned char* attribute, std::uint32_t size,
+  COMMONLIB_XML_OUT_OF_LINE bool RememberSlowly(TagNames& names, const unsigned char* attribute, std::uint32_t size,
                       std::uint64_t key, std::uint64_t bit) {
     std::size_t& count = names.count;
     if (count < kPairwiseAttributeLimit) {
@@ -507,7 +516,7 @@ class MarkupChecker {
     return a.size == b.size && std::memcmp(a.begin, b.begin, a.size) == 0;
   }
 
-  const unsigned char* Duplicate(const unsigned char* second, const unsigned char* secondEnd,
+  COMMONLIB_XML_OUT_OF_LINE const unsigned char* Duplicate(const unsigned char* second, const unsigned char* secondEnd,
                                  const unsigned char* name, const unsigned char* nameEnd) {
     return Fail(second, "duplicate attribute " + Quoted(second, secondEnd) + " on element " +
                             Quoted(name, nameEnd));
@@ -515,7 +524,7 @@ class MarkupChecker {
 
   // Among the names in many_ (in document order), the second occurrence of a repeated
   // name that comes first in the document, or null.
-  const SeenName* FirstRepeated() {
+  COMMONLIB_XML_OUT_OF_LINE const SeenName* FirstRepeated() {
     sorted_.assign(many_.begin(), many_.end());
     std::sort(sorted_.begin(), sorted_.end(), [](const SeenName& a, const SeenName& b) {
       if (a.size != b.size) return a.size < b.size;
