@@ -72,6 +72,7 @@ std::string Quoted(const unsigned char* begin, const unsigned char* end) {
 
 // ---- Markup -------------------------------------------------------------------------------
 
+
 // A name seen on the current start tag, for the duplicate check.
 struct SeenName {
   const unsigned char* begin;
@@ -177,6 +178,19 @@ class MarkupChecker {
   // p at '&': one of the five predefined entities or a character reference. The byte after
   // it, or null.
   const unsigned char* Reference(const unsigned char* p) {
+    // The predefined entities, as writers give them, told by comparisons of a few bytes
+    // (which compilers make one or two loads), where the text holds five bytes after p.
+    if (end_ - p > 5) {
+      const char* const name = reinterpret_cast<const char*>(p + 1);
+      if (std::memcmp(name, "amp;", 4) == 0) return p + 5;
+      if (std::memcmp(name, "lt;", 3) == 0 || std::memcmp(name, "gt;", 3) == 0) return p + 4;
+      if (std::memcmp(name, "quot;", 5) == 0 || std::memcmp(name, "apos;", 5) == 0) return p + 6;
+    }
+    return OtherReference(p);
+  }
+
+  // Reference past its common forms.
+  COMMONLIB_XML_OUT_OF_LINE const unsigned char* OtherReference(const unsigned char* p) {
     const unsigned char* q = p + 1;
     if (*q == '#') {
       ++q;
