@@ -101,13 +101,12 @@ const KeyMasks kKeyMasks = MakeKeyMasks();
 const std::size_t kPairwiseAttributeLimit = 32;
 
 // The attribute names of one start tag, as separate arrays of plain values (cheaper to fill
-// than records), and a filter with one bit per key: most names skip the comparisons.
+// than records), and a filter with one bit per key: most names skip the comparisons. The
+// count and the filter are the reader's own variables, so that they stay in registers.
 struct TagNames {
   const unsigned char* begins[kPairwiseAttributeLimit];
   std::uint32_t sizes[kPairwiseAttributeLimit];
   std::uint64_t keys[kPairwiseAttributeLimit];
-  std::size_t count;
-  std::uint64_t filter;
 };
 
 template <class Path>
@@ -306,13 +305,16 @@ class MarkupChecker {
   // (which then reports the first fault in the tag).
   const unsigned char* PlainStartTag(const unsigned char* p) {
     TagNames names;
-    names.count = 0;
-    names.filter = 0;
+    std::size_t count = 0;
+    std::uint64_t filter = 0;
     std::uint64_t lastSpaces = 0;  // the spaces outside values of the chunk before
     std::uint64_t carry = 0;       // all ones when a chunk starts inside a value
     std::uint64_t own = 1;         // the tag's own '<', in the first chunk
     for (const unsigned char* base = p;; base += 64) {
       const bool last = end_ - base < 64;
+      // Every name in the chunk starts within it, so eight bytes can be read from it when the
+      // text goes on for eight bytes after the chunk.
+      const bool roomy = end_ - base >= 72;
       Chunk chunk;
       if (!last) {
         Path::ClassifyChunk(base, chunk);
@@ -347,10 +349,13 @@ class MarkupChecker {
                                                              : nullptr;
         const unsigned char* const finish = base + at;
         if (begin == nullptr || begin >= finish) return nullptr;
-        if (!Remember(names, begin, static_cast<std::uint32_t>(finish - begin))) return nullptr;
+        if (!Remember(names, count, filter, begin, static_cast<std::uint32_t>(finish - begin),
+                      roomy)) {
+          return nullptr;
+        }
       }
       if (end < 64) {
-        if (names.count > kPairwiseAttributeLimit && FirstRepeated() != nullptr) return nullptr;
+        if (count > kPairwiseAttributeLimit && FirstRepeated() != nullptr) return nullptr;
         return base + end + 1;
       }
       if (last) return nullptr;
@@ -400,8 +405,8 @@ class MarkupChecker {
     const unsigned char* const nameEnd = q;
 
     TagNames names;
-    names.count = 0;
-    names.filter = 0;
+    std::size_t count = 0;
+    std::uint64_t filter = 0;
     for (;;) {
       // q is after the element name or after the closing quote of a value.
       if (!(ClassOf(*q) & kSpace)) break;
@@ -416,7 +421,9 @@ class MarkupChecker {
                                    Quoted(name, nameEnd) + " is not an XML name");
       }
       const std::uint32_t size = static_cast<std::uint32_t>(q - attribute);
-      if (!Remember(names, attribute, size)) return Duplicate(attribute, q, name, nameEnd);
+      if (!Remember(names, count, filter, attribute, size, false)) {
+        return Duplicate(attribute, q, name, nameEnd);
+      }
 
       if (*q != '=') q = SkipSpace(q);
       if (*q != '=') return Fail(q, "malformed attribute");
@@ -429,7 +436,7 @@ class MarkupChecker {
       ++q;
     }
     if (*q != '>' && !(*q == '/' && q[1] == '>')) return Fail(q, "malformed start tag");
-    if (names.count > kPairwiseAttributeLimit) {
+    if (count > kPairwiseAttributeLimit) {
       const SeenName* const duplicate = FirstRepeated();
       if (duplicate != nullptr) {
         return Duplicate(duplicate->begin, duplicate->begin + duplicate->size, name, nameEnd);
@@ -438,26 +445,28 @@ class MarkupChecker {
     return q + (*q == '>' ? 1 : 2);
   }
 
-  // Adds a name of the current start tag; false when it was there already. The common
-  // case (no filter bit taken yet) stays inline.
-  bool Remember(TagNames& names, const unsigned char* attribute, std::uint32_t size) {
-    const std::uint64_t key = Key(attribute, size);
+  // Adds a name of the current start tag to names (count of them so far, filter their
+  // bits); false when it was there already. The common case (no filter bit taken yet) stays
+  // inline. roomy tells that eight bytes can be read from the name.
+  bool Remember(TagNames& names, std::size_t& count, std::uint64_t& filter,
+                const unsigned char* attribute, std::uint32_t size, bool roomy) {
+    const std::uint64_t key = Key(attribute, size, roomy);
     const std::uint64_t bit = std::uint64_t(1) << ((key * 0x9E3779B97F4A7C15u) >> 58);
-    const std::size_t count = names.count;
-    if ((names.filter & bit) != 0 || count >= kPairwiseAttributeLimit) {
-      return RememberSlowly(names, attribute, size, key, bit);
+    if ((filter & bit) != 0 || count >= kPairwiseAttributeLimit) {
+      if (!RememberSlowly(names, count, attribute, size, key)) return false;
+    } else {
+      names.begins[count] = attribute;
+      names.sizes[count] = size;
+      names.keys[count] = key;
     }
-    names.filter |= bit;
-    names.begins[count] = attribute;
-    names.sizes[count] = size;
-    names.keys[count] = key;
-    names.count = count + 1;
+    filter |= bit;
+    ++count;
     return true;
   }
 
-  COMMONLIB_XML_OUT_OF_LINE bool RememberSlowly(TagNames& names, const unsigned char* attribute, std::uint32_t size,
-                      std::uint64_t key, std::uint64_t bit) {
-    std::size_t& count = names.count;
+  COMMONLIB_XML_OUT_OF_LINE bool RememberSlowly(TagNames& names, std::size_t count,
+                                                const unsigned char* attribute,
+                                                std::uint32_t size, std::uint64_t key) {
     if (count < kPairwiseAttributeLimit) {
       for (std::size_t i = 0; i < count; ++i) {
         if (names.keys[i] == key && names.sizes[i] == size &&
@@ -465,7 +474,6 @@ class MarkupChecker {
           return false;
         }
       }
-      names.filter |= bit;
       names.begins[count] = attribute;
       names.sizes[count] = size;
       names.keys[count] = key;
@@ -476,7 +484,6 @@ class MarkupChecker {
       }
       many_.push_back({attribute, size});
     }
-    ++count;
     return true;
   }
 
@@ -512,9 +519,9 @@ class MarkupChecker {
 
   // A cheap filter of a name: its first eight bytes (fewer for shorter names). Equal names
   // give equal keys; equal keys are compared in full.
-  std::uint64_t Key(const unsigned char* name, std::uint32_t size) const {
+  std::uint64_t Key(const unsigned char* name, std::uint32_t size, bool roomy) const {
     std::uint64_t key = 0;
-    if (end_ - name >= 8) {
+    if (roomy || end_ - name >= 8) {
       // One load; the bytes after a short name are masked off, wherever the byte order
       // puts them.
       std::memcpy(&key, name, 8);
