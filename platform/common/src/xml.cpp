@@ -58,7 +58,7 @@ struct write_log {
 
 // A document shared by its handles; freed when the last handle goes.
 struct document_impl {
-  document_impl() : refs(0), plainSize(0) {}
+  document_impl() : refs(0), plainSize(0), created(false) {}
   pugi::xml_document doc;
   std::atomic<long> refs;
   // The setters' state; only they change it, and no two threads call them on one document.
@@ -67,6 +67,9 @@ struct document_impl {
   // while the document is built by CreateNew and the setters alone; 0 when it is not known
   // (a parsed document).
   std::size_t plainSize;
+  // Made by CreateNew: the document has a root element exactly when CreateRootNode made it,
+  // and the write log holds it (write_log::root).
+  bool created;
   // What a parsed document keeps of its text, to tell where an element stands in the input
   // when a message names it: where the LF bytes of the text pugixml parsed are, how that
   // text was made from the input and, when it was converted, that text (see PositionOf).
@@ -104,7 +107,7 @@ inline bool IsNull(const Handle& handle) {
 const pugi::xml_node kNullNode;
 
 // The node handle whose bytes HandleBytes gave.
-inline pugi::xml_node NodeFromBytes(void* bytes) {
+inline pugi::xml_node NodeFromBytes(const void* bytes) {
   pugi::xml_node node = kNullNode;
   std::memcpy(static_cast<void*>(&node), &bytes, sizeof bytes);  // trivially copyable
   return node;
@@ -277,16 +280,6 @@ inline bool IsXmlName(xml::text_ref name) {
   return xml::detail::IsXmlName(name.data(), size);
 }
 
-// Whether size bytes at data hold a NUL. Short texts (names, codes) are looked at here, as a
-// call to memchr costs more than the loop; longer ones by memchr.
-inline bool HoldsNul(const char* data, std::size_t size) {
-  if (size > 16) return std::memchr(data, '\0', size) != nullptr;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '\0') return true;
-  }
-  return false;
-}
-
 // Whether a byte of the word is 0 (the expression is not zero exactly then).
 inline bool HasZeroByte(std::uint64_t word) {
   return ((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0;
@@ -295,13 +288,12 @@ inline bool HasZeroByte(std::uint32_t word) {
   return ((word - 0x01010101u) & ~word & 0x80808080u) != 0;
 }
 
-// A name that holds a NUL names nothing; pugixml would match the part before the NUL. A
-// name is followed by a NUL (text_ref), which the words read here never pass: from four bytes
-// on, words of four or eight bytes, the last one ending at the name's last byte.
-inline bool HoldsNul(xml::text_ref name) {
-  const char* const p = name.data();
-  const std::size_t size = name.size();
+// Whether size bytes at p hold a NUL. Texts of up to 64 bytes (names, codes, most values) are
+// looked at here, as a call to memchr costs more: from four bytes on, words of four or eight
+// bytes, the last one ending at the last byte, so that no byte past them is read.
+inline bool HoldsNul(const char* p, std::size_t size) {
   if (size >= 8) {
+    if (size > 64) return std::memchr(p, '\0', size) != nullptr;
     std::uint64_t word;
     for (std::size_t i = 0; i + 8 < size; i += 8) {
       std::memcpy(&word, p + i, 8);
@@ -317,8 +309,14 @@ inline bool HoldsNul(xml::text_ref name) {
     std::memcpy(&last, p + size - 4, 4);
     return HasZeroByte(first) || HasZeroByte(last);
   }
-  return HoldsNul(p, size);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (p[i] == '\0') return true;
+  }
+  return false;
 }
+
+// A name that holds a NUL names nothing; pugixml would match the part before the NUL.
+inline bool HoldsNul(xml::text_ref name) { return HoldsNul(name.data(), name.size()); }
 
 [[noreturn]] COMMONLIB_XML_COLD void ThrowNulValue(pugi::xml_node node, xml::text_ref name) {
   throw CXmlException("attribute " + Quote(name) + " of element " + Quote(node.name()) +
@@ -351,8 +349,13 @@ pugi::xml_node FindChild(pugi::xml_node node, xml::text_ref name) {
   return HoldsNul(name) ? pugi::xml_node() : node.child(name.data());
 }
 
-// The first top-level element: one call into pugixml, which walks the top-level nodes itself.
-pugi::xml_node RootElement(const pugi::xml_document& doc) { return doc.document_element(); }
+// The root element: for a document that CreateNew made, the one CreateRootNode made (or none);
+// else the first top-level element, by one call into pugixml, which walks the top-level
+// nodes itself.
+pugi::xml_node RootElement(const xml::detail::document_impl* doc) {
+  if (doc->created) return xml::detail::NodeFromBytes(doc->log.root);
+  return doc->doc.document_element();
+}
 
 // " at line L, column C": where the element starts in the input it was parsed from; empty for
 // an element built in memory (pugixml knows no offset for it). Worked out only when a
@@ -757,6 +760,7 @@ datetime::CDateTime CXmlNode::GetDateTimeAttribute(xml::text_ref name, xml::text
 CXmlDocument CXmlDocument::CreateNew() {
   CXmlDocument result = access::NewDocument();
   access::Doc(result)->plainSize = kDeclarationSize;
+  access::Doc(result)->created = true;
   return result;
 }
 
@@ -796,7 +800,7 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
 
 CXmlNode CXmlDocument::CreateRootNode(xml::text_ref name) {
   pugi::xml_document& doc = access::Doc(*this)->doc;
-  const pugi::xml_node existing = RootElement(doc);
+  const pugi::xml_node existing = RootElement(doc_);
   if (!xml::detail::IsNull(existing)) {
     throw CXmlException("document already has the root element " + Quote(existing.name()));
   }
@@ -809,7 +813,7 @@ CXmlNode CXmlDocument::CreateRootNode(xml::text_ref name) {
 }
 
 CXmlNode CXmlDocument::GetRootNode(xml::text_ref name) const {
-  const pugi::xml_node root = RootElement(access::Doc(*this)->doc);
+  const pugi::xml_node root = RootElement(access::Doc(*this));
   if (xml::detail::IsNull(root)) throw CXmlException("document has no root element");
   if (!NameEquals(root.name(), name)) {
     throw CXmlException("root element is " + Quote(root.name()) + ", expected " + Quote(name));
@@ -818,7 +822,7 @@ CXmlNode CXmlDocument::GetRootNode(xml::text_ref name) const {
 }
 
 CXmlNode CXmlDocument::GetRootNode() const {
-  const pugi::xml_node root = RootElement(access::Doc(*this)->doc);
+  const pugi::xml_node root = RootElement(access::Doc(*this));
   if (xml::detail::IsNull(root)) throw CXmlException("document has no root element");
   return access::MakeNode(doc_, root);
 }
@@ -826,7 +830,7 @@ CXmlNode CXmlDocument::GetRootNode() const {
 std::string CXmlDocument::Serialize(bool formatted) const {
   const pugi::xml_document& doc = access::Doc(*this)->doc;
   // A document without a root would not read back.
-  if (xml::detail::IsNull(RootElement(doc))) {
+  if (xml::detail::IsNull(RootElement(doc_))) {
     throw CXmlException("document has no root element");
   }
   // One string reserved for the whole text (see plainSize); indentation, escapes beyond an
