@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "exc/exc.h"
 #include "test_support.h"
 #include "xmlpp/xmlpp.h"
 
@@ -451,6 +452,41 @@ TEST(XmlElements, NamesMustBeXmlNames) {
     EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.SetUint64Attribute(name, 1); }),
               attributeMessage);
     EXPECT_EQ(doc.Serialize(false), "<?xml version=\"1.0\"?><E/>");
+  }
+}
+
+// The writer tells short names apart by their length: a bad byte is found at every place of
+// names of every length around that of the usual names.
+TEST(XmlElements, BadByteAnywhereInANameIsRefused) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  for (std::size_t size = 1; size <= 20; ++size) {
+    const std::string name = letters.substr(0, size);
+    CXmlDocument doc = CXmlDocument::CreateNew();
+    CXmlNode root = doc.CreateRootNode(name);
+    root.CreateChildNode(name).SetAttribute(name, "1");
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const char bad : {' ', '<', '\x01'}) {
+        std::string wrong = name;
+        wrong[at] = bad;
+        const std::string quoted = exc::QuoteForMessage(wrong);
+        SCOPED_TRACE(quoted);
+        EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.CreateChildNode(wrong); }),
+                  "element name " + quoted + " is not an XML name");
+        EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.SetAttribute(wrong, "v"); }),
+                  "attribute name " + quoted + " of element '" + name + "' is not an XML name");
+      }
+      if (at == 0) continue;
+      // A digit may follow the first byte, but not start a name.
+      std::string digit = name;
+      digit[at] = '7';
+      EXPECT_NO_THROW(root.SetAttribute(digit, "d"));
+    }
+    std::string leading = name;
+    leading[0] = '7';
+    EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.SetAttribute(leading, "v"); }),
+              "attribute name '" + leading + "' of element '" + name + "' is not an XML name");
+    const CXmlDocument back = CXmlDocument::Unserialize(doc.Serialize(false));
+    EXPECT_EQ(back.GetRootNode(name).GetFirstChildNode(name).GetAttribute(name), "1");
   }
 }
 

@@ -14,26 +14,32 @@ namespace {
 template <typename T>
 void ParseDecimal(const std::string& text, T& value, const char* typeName) {
   using Unsigned = unsigned long long;
-  const bool negative = !text.empty() && text[0] == '-';
-  const std::size_t start = negative ? 1 : 0;
-  if (text.size() == start) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const bool negative = begin != end && *begin == '-';
+  const char* p = negative ? begin + 1 : begin;
+  if (p == end) {
     throw std::invalid_argument(exc::QuoteForMessage(text) + " is not a decimal integer");
   }
-  for (std::size_t i = start; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') {
-      throw std::invalid_argument(exc::QuoteForMessage(text) + " is not a decimal integer");
-    }
-  }
-  // The magnitude is gathered unsigned; the negative limit is one more than the positive.
+  // The magnitude is gathered unsigned in one pass; the negative limit is one more than the
+  // positive. A text that holds anything but digits is refused as no number even where its
+  // digits so far are already out of range.
   const Unsigned max = static_cast<Unsigned>(std::numeric_limits<T>::max());
   const Unsigned limit = negative ? max + 1 : max;
+  // Fewer digits than the limit has cannot exceed it, and need no test each.
+  const bool mayOverflow = static_cast<std::size_t>(end - p) >= std::numeric_limits<T>::digits10;
   Unsigned magnitude = 0;
-  for (std::size_t i = start; i < text.size(); ++i) {
-    const Unsigned digit = static_cast<Unsigned>(text[i] - '0');
-    if (magnitude > (limit - digit) / 10) {
-      throw std::out_of_range(exc::QuoteForMessage(text) + " is out of range for " + typeName);
+  bool overflow = false;
+  for (; p != end; ++p) {
+    const Unsigned digit = static_cast<Unsigned>(static_cast<unsigned char>(*p) - '0');
+    if (digit > 9) {
+      throw std::invalid_argument(exc::QuoteForMessage(text) + " is not a decimal integer");
     }
+    if (mayOverflow && magnitude > (limit - digit) / 10) overflow = true;
     magnitude = magnitude * 10 + digit;
+  }
+  if (overflow) {
+    throw std::out_of_range(exc::QuoteForMessage(text) + " is out of range for " + typeName);
   }
   if (!negative) {
     value = static_cast<T>(magnitude);

@@ -10,8 +10,16 @@
 #include <new>
 #include <pugixml.hpp>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#if defined(__has_include)
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>  // glibc 2.32 and later
+#define COMMONLIB_XML_HAS_SINGLE_THREADED 1
+#endif
+#endif
 
 #include "datetime_text.h"
 #include "exc/exc.h"
@@ -23,9 +31,9 @@ namespace xml {
 namespace detail {
 
 // What the setters know, so that the attributes of a new element are set one after another
-// without pugixml's search by name: a signature of the names of the element written to last
-// (all that it has, since it is kept only from when the element has no attributes), one bit
-// per name. A name whose bit is not set is not among them; one whose bit is set is looked
+// without pugixml's search by name: a signature of the names of the element created or written
+// to last (all that it has, since it is kept only from when the element has no attributes), one
+// bit per name. A name whose bit is not set is not among them; one whose bit is set is looked
 // for. The root element created by CreateRootNode has a signature of its own, so that
 // attributes set on it after its children are appended without a search as well. Also the
 // last element known to have children.
@@ -50,7 +58,7 @@ struct write_log {
 
 // A document shared by its handles; freed when the last handle goes.
 struct document_impl {
-  document_impl() : refs(0), plainSize(0) {}
+  document_impl() : refs(0), plainSize(0), created(false) {}
   pugi::xml_document doc;
   std::atomic<long> refs;
   // The setters' state; only they change it, and no two threads call them on one document.
@@ -59,6 +67,9 @@ struct document_impl {
   // while the document is built by CreateNew and the setters alone; 0 when it is not known
   // (a parsed document).
   std::size_t plainSize;
+  // Made by CreateNew: the document has a root element exactly when CreateRootNode made it,
+  // and the write log holds it (write_log::root).
+  bool created;
   // What a parsed document keeps of its text, to tell where an element stands in the input
   // when a message names it: where the LF bytes of the text pugixml parsed are, how that
   // text was made from the input and, when it was converted, that text (see PositionOf).
@@ -67,11 +78,46 @@ struct document_impl {
   std::string converted;
 };
 
+// pugixml's handles (xml_node, xml_attribute) are one pointer each and copied trivially, but
+// their constructors and tests are out of line in the shared library: a call apiece, several
+// per getter or setter. Their pointer is taken here by copying the handle's bytes, and a node
+// handle is made again from those bytes, which is what copying a handle does.
+static_assert(sizeof(pugi::xml_node) == sizeof(void*) &&
+                  std::is_trivially_copyable<pugi::xml_node>::value,
+              "pugixml's node handle is expected to be one pointer");
+static_assert(sizeof(pugi::xml_attribute) == sizeof(void*) &&
+                  std::is_trivially_copyable<pugi::xml_attribute>::value,
+              "pugixml's attribute handle is expected to be one pointer");
+
+template <typename Handle>
+inline void* HandleBytes(const Handle& handle) {
+  void* bytes;
+  std::memcpy(&bytes, &handle, sizeof bytes);
+  return bytes;
+}
+
+// Whether a handle is empty (pugixml's operator! and empty()).
+template <typename Handle>
+inline bool IsNull(const Handle& handle) {
+  return HandleBytes(handle) == nullptr;
+}
+
+// An empty node handle, the template of those made from bytes. Zero-initialised, as an empty
+// handle is, before any code runs.
+const pugi::xml_node kNullNode;
+
+// The node handle whose bytes HandleBytes gave.
+inline pugi::xml_node NodeFromBytes(const void* bytes) {
+  pugi::xml_node node = kNullNode;
+  std::memcpy(static_cast<void*>(&node), &bytes, sizeof bytes);  // trivially copyable
+  return node;
+}
+
 // Builds handles and reaches their insides.
 struct access {
   static xmlpp::CXmlDocument NewDocument() { return xmlpp::CXmlDocument(new document_impl()); }
   static xmlpp::CXmlNode MakeNode(document_impl* doc, pugi::xml_node node) {
-    return xmlpp::CXmlNode(doc, node.internal_object());
+    return xmlpp::CXmlNode(doc, HandleBytes(node));
   }
   static document_impl* Doc(const xml_holder_t& holder) {
     if (holder.doc_ == nullptr) ThrowMovedFrom();
@@ -80,7 +126,7 @@ struct access {
   [[noreturn]] static void ThrowMovedFrom();
   static pugi::xml_node Node(const xmlpp::CXmlNode& node) {
     Doc(node);
-    return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node.node_));
+    return NodeFromBytes(node.node_);
   }
 };
 
@@ -89,8 +135,47 @@ void access::ThrowMovedFrom() { throw xmlpp::CXmlException("use of a moved-from 
 
 }  // namespace detail
 
+namespace detail {
+namespace {
+
+// Whether the process runs one thread only, so that no other thread can touch a count. The C
+// library tells it where it can (glibc keeps the flag false from the first thread created
+// on); elsewhere the count is always atomic.
+inline bool SingleThreaded() {
+#ifdef COMMONLIB_XML_HAS_SINGLE_THREADED
+  return __libc_single_threaded != 0;
+#else
+  return false;
+#endif
+}
+
+// The count is changed by plain loads and stores while the process runs one thread, which
+// spares the locked instructions a handle's copy and destruction would cost; atomically once
+// it runs threads (the thread that starts another has finished its plain stores by then).
+inline void AddRef(document_impl* doc) {
+  if (SingleThreaded()) {
+    doc->refs.store(doc->refs.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  } else {
+    doc->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+// Drops a reference and frees the document with the last one.
+inline void Release(document_impl* doc) {
+  if (SingleThreaded()) {
+    const long left = doc->refs.load(std::memory_order_relaxed) - 1;
+    doc->refs.store(left, std::memory_order_relaxed);
+    if (left == 0) delete doc;
+  } else if (doc->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    delete doc;
+  }
+}
+
+}  // namespace
+}  // namespace detail
+
 xml_holder_t::xml_holder_t(detail::document_impl* doc) noexcept : doc_(doc) {
-  if (doc_ != nullptr) doc_->refs.fetch_add(1, std::memory_order_relaxed);
+  if (doc_ != nullptr) detail::AddRef(doc_);
 }
 
 xml_holder_t::xml_holder_t(const xml_holder_t& other) noexcept : xml_holder_t(other.doc_) {}
@@ -101,10 +186,10 @@ xml_holder_t::xml_holder_t(xml_holder_t&& other) noexcept : doc_(other.doc_) {
 
 xml_holder_t& xml_holder_t::operator=(const xml_holder_t& other) noexcept {
   // Take the new reference first, so that self-assignment keeps the document.
-  if (other.doc_ != nullptr) other.doc_->refs.fetch_add(1, std::memory_order_relaxed);
+  if (other.doc_ != nullptr) detail::AddRef(other.doc_);
   detail::document_impl* const old = doc_;
   doc_ = other.doc_;
-  if (old != nullptr && old->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete old;
+  if (old != nullptr) detail::Release(old);
   return *this;
 }
 
@@ -113,13 +198,13 @@ xml_holder_t& xml_holder_t::operator=(xml_holder_t&& other) noexcept {
     detail::document_impl* const old = doc_;
     doc_ = other.doc_;
     other.doc_ = nullptr;
-    if (old != nullptr && old->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete old;
+    if (old != nullptr) detail::Release(old);
   }
   return *this;
 }
 
 xml_holder_t::~xml_holder_t() {
-  if (doc_ != nullptr && doc_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete doc_;
+  if (doc_ != nullptr) detail::Release(doc_);
 }
 
 }  // namespace xml
@@ -158,25 +243,41 @@ constexpr AsciiNameTable kAsciiName;
 inline bool IsXmlName(xml::text_ref name) {
   const unsigned char* const p = reinterpret_cast<const unsigned char*>(name.data());
   const std::size_t size = name.size();
-  unsigned all = (kAsciiName.entry[p[0]] & 1) << 1;  // 2 when the first byte may start one
   const unsigned char* const entry = kAsciiName.entry;
-  std::size_t i = 1;
-  for (; i + 4 <= size; i += 4) {
-    all &= entry[p[i]] & entry[p[i + 1]] & entry[p[i + 2]] & entry[p[i + 3]];
+  unsigned all = (entry[p[0]] & 1) << 1;  // 2 when the first byte may start one
+  // Names of up to 16 bytes, nearly all of them, without a loop: one look-up a byte.
+  switch (size) {
+    case 16: all &= entry[p[15]];  // fall through
+    case 15: all &= entry[p[14]];  // fall through
+    case 14: all &= entry[p[13]];  // fall through
+    case 13: all &= entry[p[12]];  // fall through
+    case 12: all &= entry[p[11]];  // fall through
+    case 11: all &= entry[p[10]];  // fall through
+    case 10: all &= entry[p[9]];   // fall through
+    case 9: all &= entry[p[8]];    // fall through
+    case 8: all &= entry[p[7]];    // fall through
+    case 7: all &= entry[p[6]];    // fall through
+    case 6: all &= entry[p[5]];    // fall through
+    case 5: all &= entry[p[4]];    // fall through
+    case 4: all &= entry[p[3]];    // fall through
+    case 3: all &= entry[p[2]];    // fall through
+    case 2: all &= entry[p[1]];    // fall through
+    case 1:
+      if (all != 0) return true;
+      break;
+    case 0:
+      return false;
+    default: {
+      std::size_t i = 1;
+      for (; i + 4 <= size; i += 4) {
+        all &= entry[p[i]] & entry[p[i + 1]] & entry[p[i + 2]] & entry[p[i + 3]];
+      }
+      for (; i < size; ++i) all &= entry[p[i]];
+      if (all != 0) return true;
+      break;
+    }
   }
-  for (; i < size; ++i) all &= entry[p[i]];
-  if (all != 0 && size != 0) return true;
   return xml::detail::IsXmlName(name.data(), size);
-}
-
-// Whether size bytes at data hold a NUL. Short texts (names, codes) are looked at here, as a
-// call to memchr costs more than the loop; longer ones by memchr.
-inline bool HoldsNul(const char* data, std::size_t size) {
-  if (size > 16) return std::memchr(data, '\0', size) != nullptr;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '\0') return true;
-  }
-  return false;
 }
 
 // Whether a byte of the word is 0 (the expression is not zero exactly then).
@@ -187,13 +288,12 @@ inline bool HasZeroByte(std::uint32_t word) {
   return ((word - 0x01010101u) & ~word & 0x80808080u) != 0;
 }
 
-// A name that holds a NUL names nothing; pugixml would match the part before the NUL. A
-// name is followed by a NUL (text_ref), which the words read here never pass: from four bytes
-// on, words of four or eight bytes, the last one ending at the name's last byte.
-inline bool HoldsNul(xml::text_ref name) {
-  const char* const p = name.data();
-  const std::size_t size = name.size();
+// Whether size bytes at p hold a NUL. Texts of up to 64 bytes (names, codes, most values) are
+// looked at here, as a call to memchr costs more: from four bytes on, words of four or eight
+// bytes, the last one ending at the last byte, so that no byte past them is read.
+inline bool HoldsNul(const char* p, std::size_t size) {
   if (size >= 8) {
+    if (size > 64) return std::memchr(p, '\0', size) != nullptr;
     std::uint64_t word;
     for (std::size_t i = 0; i + 8 < size; i += 8) {
       std::memcpy(&word, p + i, 8);
@@ -209,8 +309,14 @@ inline bool HoldsNul(xml::text_ref name) {
     std::memcpy(&last, p + size - 4, 4);
     return HasZeroByte(first) || HasZeroByte(last);
   }
-  return HoldsNul(p, size);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (p[i] == '\0') return true;
+  }
+  return false;
 }
+
+// A name that holds a NUL names nothing; pugixml would match the part before the NUL.
+inline bool HoldsNul(xml::text_ref name) { return HoldsNul(name.data(), name.size()); }
 
 [[noreturn]] COMMONLIB_XML_COLD void ThrowNulValue(pugi::xml_node node, xml::text_ref name) {
   throw CXmlException("attribute " + Quote(name) + " of element " + Quote(node.name()) +
@@ -224,6 +330,15 @@ bool NameEquals(const char* text, xml::text_ref name) {
          text[name.size()] == '\0';
 }
 
+// Whether the NUL-terminated text is the literal, compared inline.
+template <std::size_t N>
+bool IsText(const char* text, const char (&literal)[N]) {
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    if (text[i] != literal[i]) return false;  // also at the text's NUL: no literal byte is NUL
+  }
+  return text[N - 1] == '\0';
+}
+
 pugi::xml_attribute FindAttribute(pugi::xml_node node, xml::text_ref name) {
   return HoldsNul(name) ? pugi::xml_attribute() : node.attribute(name.data());
 }
@@ -234,8 +349,13 @@ pugi::xml_node FindChild(pugi::xml_node node, xml::text_ref name) {
   return HoldsNul(name) ? pugi::xml_node() : node.child(name.data());
 }
 
-// The first top-level element: one call into pugixml, which walks the top-level nodes itself.
-pugi::xml_node RootElement(const pugi::xml_document& doc) { return doc.document_element(); }
+// The root element: for a document that CreateNew made, the one CreateRootNode made (or none);
+// else the first top-level element, by one call into pugixml, which walks the top-level
+// nodes itself.
+pugi::xml_node RootElement(const xml::detail::document_impl* doc) {
+  if (doc->created) return xml::detail::NodeFromBytes(doc->log.root);
+  return doc->doc.document_element();
+}
 
 // " at line L, column C": where the element starts in the input it was parsed from; empty for
 // an element built in memory (pugixml knows no offset for it). Worked out only when a
@@ -261,7 +381,7 @@ std::string AttributeText(const xml::detail::document_impl* doc, pugi::xml_node 
 COMMONLIB_XML_INLINE const char* GetRequired(const xml::detail::document_impl* doc,
                                              pugi::xml_node node, xml::text_ref name) {
   const pugi::xml_attribute a = FindAttribute(node, name);
-  if (!a) ThrowMissing(doc, node, name);
+  if (xml::detail::IsNull(a)) ThrowMissing(doc, node, name);
   return a.value();
 }
 
@@ -311,7 +431,7 @@ COMMONLIB_XML_INLINE void AppendAttribute(xml::detail::document_impl* doc, pugi:
                                           std::uint64_t* signature, std::uint64_t bit) {
   CheckName(name, "attribute name", &node);
   pugi::xml_attribute a = node.append_attribute(name.data());
-  if (a.internal_object() == nullptr) throw std::bad_alloc();
+  if (xml::detail::IsNull(a)) throw std::bad_alloc();
   if (signature != nullptr) *signature |= bit;
   if (!a.set_value(value, size)) throw std::bad_alloc();
   AddPlainSize(doc, 4 + name.size() + size);  // ' name="value"'
@@ -323,7 +443,7 @@ COMMONLIB_XML_COLD void SetSearched(xml::detail::document_impl* doc, pugi::xml_n
                                     xml::text_ref name, const char* value, std::size_t size,
                                     std::uint64_t* signature, std::uint64_t bit) {
   pugi::xml_attribute a = FindAttribute(node, name);
-  if (!a) {
+  if (xml::detail::IsNull(a)) {
     AppendAttribute(doc, node, name, value, size, signature, bit);
     return;
   }
@@ -345,7 +465,7 @@ COMMONLIB_XML_INLINE void SetRaw(xml::detail::document_impl* doc, const void* el
     signature = &log.rootSignature;
   } else if (log.element == element) {
     signature = &log.signature;
-  } else if (node.first_attribute().empty()) {
+  } else if (xml::detail::IsNull(node.first_attribute())) {
     log.element = element;
     log.signature = 0;
     signature = &log.signature;
@@ -403,10 +523,10 @@ std::size_t NodeOffset(pugi::xml_node node, std::size_t fallback) {
 void CheckTopLevel(const std::string& input, const std::string& text,
                    xml::detail::SourceEncoding encoding, const pugi::xml_document& doc) {
   pugi::xml_node root;
-  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+  for (pugi::xml_node n = doc.first_child(); !xml::detail::IsNull(n); n = n.next_sibling()) {
     switch (n.type()) {
       case pugi::node_element:
-        if (root) {
+        if (!xml::detail::IsNull(root)) {
           // offset_debug points at the name, one byte after the '<'.
           ThrowParseError(input, text, encoding, "more than one root element",
                           NodeOffset(n, 1) - 1);
@@ -429,7 +549,9 @@ void CheckTopLevel(const std::string& input, const std::string& text,
         break;
     }
   }
-  if (!root) ThrowParseError(input, text, encoding, "no root element", text.size());
+  if (xml::detail::IsNull(root)) {
+    ThrowParseError(input, text, encoding, "no root element", text.size());
+  }
 }
 
 // Writes the decimal digits of value into the end of a buffer and returns where they start.
@@ -510,21 +632,25 @@ CXmlNode CXmlNode::CreateChildNode(xml::text_ref name) {
   CheckName(name, "element name", nullptr);
   // "<name/>"; a parent without children so far turns its "/>" into "></parent>".
   std::size_t added = name.size() + 3;
-  if (doc_->plainSize != 0 && log.parent != node_ && node.first_child().empty()) {
+  if (doc_->plainSize != 0 && log.parent != node_ && xml::detail::IsNull(node.first_child())) {
     added += std::strlen(node.name()) + 2;
   }
   const pugi::xml_node child = node.append_child(name.data());
-  pugi::xml_node_struct* const created = child.internal_object();
+  void* const created = xml::detail::HandleBytes(child);
   if (created == nullptr) throw std::bad_alloc();
   AddPlainSize(doc_, added);
   log.parent = node_;
+  // A new element has no attributes: the log keeps its names from here on, so that its first
+  // attribute needs no look at pugixml's tree.
+  log.element = created;
+  log.signature = 0;
   return CXmlNode(doc_, created);
 }
 
 CXmlNode CXmlNode::GetFirstChildNode(xml::text_ref name) const {
   const pugi::xml_node node = access::Node(*this);
   const pugi::xml_node child = FindChild(node, name);
-  if (!child) {
+  if (xml::detail::IsNull(child)) {
     throw CXmlException(ElementText(doc_, node) + " has no child element " + Quote(name));
   }
   return access::MakeNode(doc_, child);
@@ -533,7 +659,8 @@ CXmlNode CXmlNode::GetFirstChildNode(xml::text_ref name) const {
 std::list<CXmlNode> CXmlNode::GetChildNodes(xml::text_ref name) const {
   const pugi::xml_node node = access::Node(*this);
   std::list<CXmlNode> result;
-  for (pugi::xml_node c = FindChild(node, name); c; c = c.next_sibling(name.data())) {
+  for (pugi::xml_node c = FindChild(node, name); !xml::detail::IsNull(c);
+       c = c.next_sibling(name.data())) {
     result.push_back(access::MakeNode(doc_, c));
   }
   return result;
@@ -564,8 +691,8 @@ void CXmlNode::SetBoolAttribute(xml::text_ref name, bool value) {
 bool CXmlNode::GetBoolAttribute(xml::text_ref name) const {
   const pugi::xml_node node = access::Node(*this);
   const char* const text = GetRequired(doc_, node, name);
-  if (std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0) return true;
-  if (std::strcmp(text, "false") == 0 || std::strcmp(text, "0") == 0) return false;
+  if (IsText(text, "true") || IsText(text, "1")) return true;
+  if (IsText(text, "false") || IsText(text, "0")) return false;
   ThrowBadValue(doc_, node, name, text, "a boolean");
 }
 
@@ -633,6 +760,7 @@ datetime::CDateTime CXmlNode::GetDateTimeAttribute(xml::text_ref name, xml::text
 CXmlDocument CXmlDocument::CreateNew() {
   CXmlDocument result = access::NewDocument();
   access::Doc(result)->plainSize = kDeclarationSize;
+  access::Doc(result)->created = true;
   return result;
 }
 
@@ -672,21 +800,21 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
 
 CXmlNode CXmlDocument::CreateRootNode(xml::text_ref name) {
   pugi::xml_document& doc = access::Doc(*this)->doc;
-  const pugi::xml_node existing = RootElement(doc);
-  if (existing) {
+  const pugi::xml_node existing = RootElement(doc_);
+  if (!xml::detail::IsNull(existing)) {
     throw CXmlException("document already has the root element " + Quote(existing.name()));
   }
   CheckName(name, "element name", nullptr);
   const pugi::xml_node root = doc.append_child(name.data());
-  if (!root) throw std::bad_alloc();
-  access::Doc(*this)->log.root = root.internal_object();  // without attributes so far
+  if (xml::detail::IsNull(root)) throw std::bad_alloc();
+  access::Doc(*this)->log.root = xml::detail::HandleBytes(root);  // without attributes so far
   AddPlainSize(doc_, name.size() + 3);                    // "<name/>"
   return access::MakeNode(doc_, root);
 }
 
 CXmlNode CXmlDocument::GetRootNode(xml::text_ref name) const {
-  const pugi::xml_node root = RootElement(access::Doc(*this)->doc);
-  if (!root) throw CXmlException("document has no root element");
+  const pugi::xml_node root = RootElement(access::Doc(*this));
+  if (xml::detail::IsNull(root)) throw CXmlException("document has no root element");
   if (!NameEquals(root.name(), name)) {
     throw CXmlException("root element is " + Quote(root.name()) + ", expected " + Quote(name));
   }
@@ -694,15 +822,17 @@ CXmlNode CXmlDocument::GetRootNode(xml::text_ref name) const {
 }
 
 CXmlNode CXmlDocument::GetRootNode() const {
-  const pugi::xml_node root = RootElement(access::Doc(*this)->doc);
-  if (!root) throw CXmlException("document has no root element");
+  const pugi::xml_node root = RootElement(access::Doc(*this));
+  if (xml::detail::IsNull(root)) throw CXmlException("document has no root element");
   return access::MakeNode(doc_, root);
 }
 
 std::string CXmlDocument::Serialize(bool formatted) const {
   const pugi::xml_document& doc = access::Doc(*this)->doc;
   // A document without a root would not read back.
-  if (!RootElement(doc)) throw CXmlException("document has no root element");
+  if (xml::detail::IsNull(RootElement(doc_))) {
+    throw CXmlException("document has no root element");
+  }
   // One string reserved for the whole text (see plainSize); indentation, escapes beyond an
   // eighth and a parsed document's text make it grow.
   std::string out;

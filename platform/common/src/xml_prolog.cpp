@@ -272,10 +272,13 @@ bool IsPlainProlog(const std::string& text, std::size_t start) {
   static const char kPlain[] = "<?xml version=\"1.0\"?>";
   static const char kUtf8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
   const char* p = text.c_str() + start;
+  const std::size_t size = text.size() - start;
+  // Compared by memcmp of a constant size after a test of the size, which compiles to a few
+  // loads instead of a call.
   if (p[0] == '<' && p[1] == '?') {
-    if (std::strncmp(p, kPlain, sizeof(kPlain) - 1) == 0) {
+    if (size >= sizeof(kPlain) - 1 && std::memcmp(p, kPlain, sizeof(kPlain) - 1) == 0) {
       p += sizeof(kPlain) - 1;
-    } else if (std::strncmp(p, kUtf8, sizeof(kUtf8) - 1) == 0) {
+    } else if (size >= sizeof(kUtf8) - 1 && std::memcmp(p, kUtf8, sizeof(kUtf8) - 1) == 0) {
       p += sizeof(kUtf8) - 1;
     } else {
       return false;
@@ -317,6 +320,11 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   *out = &text;
   *start = 0;
   *encodingUsed = SourceEncoding::kUtf8;
+  // The usual text first: UTF-8 without a mark, whose second byte is no NUL (as it is in
+  // UTF-16 and UTF-32 text without a mark), with the usual prolog.
+  if (text.size() >= 2 && text[0] == '<' && text[1] != '\0' && IsPlainProlog(text, 0)) {
+    return NoNul(text, failure);
+  }
   bool utf32Mark = false;
   if (const char* utf32 = Utf32Form(text, &utf32Mark)) {
     return Fails(

@@ -31,9 +31,10 @@ class text_ref {
 };
 
 // Holds one reference to a document; the document is freed when its last holder (the
-// document handle or any node handle of it) is destroyed. The count is atomic, so handles of
-// one document may be copied and destroyed on different threads; the document itself is not
-// locked, so it must not be changed from two threads at once.
+// document handle or any node handle of it) is destroyed. The count is atomic once the
+// process runs threads, so handles of one document may be copied and destroyed on different
+// threads; the document itself is not locked, so it must not be changed from two threads at
+// once.
 class COMMONLIB_API xml_holder_t {
  public:
   xml_holder_t(const xml_holder_t& other) noexcept;
