@@ -72,7 +72,6 @@ std::string Quoted(const unsigned char* begin, const unsigned char* end) {
 
 // ---- Markup -------------------------------------------------------------------------------
 
-
 // A name seen on the current start tag, for the duplicate check.
 struct SeenName {
   const unsigned char* begin;
@@ -152,7 +151,8 @@ class MarkupChecker {
   }
 
  private:
-  COMMONLIB_XML_OUT_OF_LINE const unsigned char* Fail(const unsigned char* at, const std::string& reason) {
+  COMMONLIB_XML_OUT_OF_LINE const unsigned char* Fail(const unsigned char* at,
+                                                      const std::string& reason) {
     failure_.reason = reason;
     failure_.offset = static_cast<std::size_t>(at - begin_);
     return nullptr;
@@ -312,8 +312,8 @@ class MarkupChecker {
     std::uint64_t own = 1;         // the tag's own '<', in the first chunk
     for (const unsigned char* base = p;; base += 64) {
       const bool last = end_ - base < 64;
-      // Every name in the chunk starts within it, so eight bytes can be read from it when the
-      // text goes on for eight bytes after the chunk.
+      // Every name whose '=' is in the chunk starts before the chunk's end, so eight bytes can
+      // be read from it when the text goes on for eight bytes after the chunk.
       const bool roomy = end_ - base >= 72;
       Chunk chunk;
       if (!last) {
@@ -537,8 +537,10 @@ class MarkupChecker {
     return a.size == b.size && std::memcmp(a.begin, b.begin, a.size) == 0;
   }
 
-  COMMONLIB_XML_OUT_OF_LINE const unsigned char* Duplicate(const unsigned char* second, const unsigned char* secondEnd,
-                                 const unsigned char* name, const unsigned char* nameEnd) {
+  COMMONLIB_XML_OUT_OF_LINE const unsigned char* Duplicate(const unsigned char* second,
+                                                           const unsigned char* secondEnd,
+                                                           const unsigned char* name,
+                                                           const unsigned char* nameEnd) {
     return Fail(second, "duplicate attribute " + Quoted(second, secondEnd) + " on element " +
                             Quoted(name, nameEnd));
   }
@@ -587,6 +589,7 @@ bool IsXmlName(const char* name, std::size_t size) {
 namespace {
 
 #ifdef COMMONLIB_XML_SCAN_AVX2
+// Whether the processor runs the AVX2 path, which also multiplies without carries.
 bool HasAvx2() {
   return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("pclmul") != 0;
 }
