@@ -177,13 +177,26 @@ class MarkupChecker {
   // p at '&': one of the five predefined entities or a character reference. The byte after
   // it, or null.
   const unsigned char* Reference(const unsigned char* p) {
-    // The predefined entities, as writers give them, told by comparisons of a few bytes
-    // (which compilers make one or two loads), where the text holds five bytes after p.
+    // The forms writers give, where the text holds five bytes after p: the predefined
+    // entities, told by comparisons of a few bytes (which compilers make one or two loads),
+    // and character references of one or two decimal digits (control characters), which
+    // name an XML character unless they name U+0000.
     if (end_ - p > 5) {
-      const char* const name = reinterpret_cast<const char*>(p + 1);
-      if (std::memcmp(name, "amp;", 4) == 0) return p + 5;
-      if (std::memcmp(name, "lt;", 3) == 0 || std::memcmp(name, "gt;", 3) == 0) return p + 4;
-      if (std::memcmp(name, "quot;", 5) == 0 || std::memcmp(name, "apos;", 5) == 0) return p + 6;
+      if (p[1] == '#') {
+        const unsigned first = static_cast<unsigned>(p[2]) - '0';
+        const unsigned second = static_cast<unsigned>(p[3]) - '0';
+        if (first <= 9) {
+          if (p[3] == ';' && first != 0) return p + 4;
+          if (second <= 9 && p[4] == ';' && (first | second) != 0) return p + 5;
+        }
+      } else {
+        const char* const name = reinterpret_cast<const char*>(p + 1);
+        if (std::memcmp(name, "amp;", 4) == 0) return p + 5;
+        if (std::memcmp(name, "lt;", 3) == 0 || std::memcmp(name, "gt;", 3) == 0) return p + 4;
+        if (std::memcmp(name, "quot;", 5) == 0 || std::memcmp(name, "apos;", 5) == 0) {
+          return p + 6;
+        }
+      }
     }
     return OtherReference(p);
   }
