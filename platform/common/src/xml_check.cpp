@@ -248,17 +248,11 @@ class MarkupChecker {
   }
 
   const unsigned char* EndTag(const unsigned char* p) {
-    // pugixml has matched the name against the start tag; an end tag holds no quotes. The
-    // name is passed over in one step where the path can (it ends before the first '>').
-    const unsigned char* q = p + 2;
-    unsigned size = 0;
-    bool high = false;
-    if (Path::NameStop(q, end_, size, high)) q += size;
-    while (*q != '>') {
-      if (*q == 0) return Fail(p, "unterminated end tag");
-      ++q;
-    }
-    return q + 1;
+    // pugixml has matched the name against the start tag; an end tag holds no quotes.
+    const unsigned char* const close =
+        reinterpret_cast<const unsigned char*>(std::strchr(reinterpret_cast<const char*>(p), '>'));
+    if (close == nullptr) return Fail(p, "unterminated end tag");
+    return close + 1;
   }
 
   // p at "<!": a comment, a CDATA section or a document type declaration.
