@@ -595,6 +595,20 @@ bool IsXmlName(const char* name, std::size_t size) {
 
 namespace {
 
+// The checks over the other paths, each a function of its own, so that the choice of path
+// below is a test and a jump.
+#ifdef COMMONLIB_XML_SCAN_SSE2
+COMMONLIB_XML_OUT_OF_LINE bool CheckMarkupSse2(const std::string& text, std::size_t start,
+                                               CheckFailure& failure) {
+  return MarkupChecker<Sse2Path>(text, start, failure).Run();
+}
+#endif
+
+COMMONLIB_XML_OUT_OF_LINE bool CheckMarkupBytes(const std::string& text, std::size_t start,
+                                                CheckFailure& failure) {
+  return MarkupChecker<BytePath>(text, start, failure).Run();
+}
+
 #ifdef COMMONLIB_XML_SCAN_AVX2
 // Whether the processor runs the AVX2 path, which also multiplies without carries.
 bool HasAvx2() {
@@ -640,12 +654,12 @@ bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failu
 #endif
 #ifdef COMMONLIB_XML_SCAN_SSE2
     case ScanPath::kSse2:
-      return MarkupChecker<Sse2Path>(text, start, failure).Run();
+      return CheckMarkupSse2(text, start, failure);
 #endif
     default:
       break;
   }
-  return MarkupChecker<BytePath>(text, start, failure).Run();
+  return CheckMarkupBytes(text, start, failure);
 }
 
 bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure) {
