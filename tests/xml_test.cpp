@@ -711,6 +711,60 @@ TEST(XmlHandles, CopiesMovesAndAssignments) {
   EXPECT_EQ(moved.GetName(), "R");
 }
 
+// A document freed leaves nothing to the next one: a built one has no root until it is given
+// one and its elements no place; a parsed one places its elements in its own text, whatever
+// the document before was (built, parsed from many lines, converted from UTF-16).
+TEST(XmlHandles, ADocumentAfterAFreedOneStartsAfresh) {
+  const struct {
+    const char* name;
+    void (*make)();
+  } before[] = {
+      {"built",
+       [] {
+         CXmlDocument doc = CXmlDocument::CreateNew();
+         CXmlNode root = doc.CreateRootNode("Old");
+         root.SetAttribute("a", "1");
+         root.CreateChildNode("C").SetAttribute("b", "2");
+         EXPECT_EQ(doc.Serialize(false), "<?xml version=\"1.0\"?><Old a=\"1\"><C b=\"2\"/></Old>");
+       }},
+      {"parsed from many lines",
+       [] {
+         const CXmlNode root = CXmlDocument::Unserialize("\n\n\n<Old>\n\n<C a='1'/></Old>")
+                                   .GetRootNode()
+                                   .GetFirstChildNode("C");
+         EXPECT_EQ(root.DescribeAttribute("a"), "attribute 'a' of element 'C' at line 6, column 1");
+       }},
+      {"converted from UTF-16",
+       [] {
+         const CXmlNode root =
+             CXmlDocument::Unserialize(std::string("\xfe\xff\0\n\0\n\0<\0O\0/\0>", 14)).GetRootNode();
+         EXPECT_EQ(root.DescribeAttribute("a"), "attribute 'a' of element 'O' at line 3, column 1");
+       }},
+  };
+  for (const auto& row : before) {
+    SCOPED_TRACE(row.name);
+    row.make();
+    {
+      CXmlDocument built = CXmlDocument::CreateNew();
+      EXPECT_EQ(ThrownMessage<CXmlException>([&] { built.Serialize(false); }),
+                "document has no root element");
+      EXPECT_EQ(ThrownMessage<CXmlException>([&] { built.GetRootNode(); }),
+                "document has no root element");
+      CXmlNode root = built.CreateRootNode("New");
+      root.SetAttribute("a", "x");
+      root.CreateChildNode("C").SetAttribute("a", "y");
+      EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.GetGuidAttribute("a"); }),
+                "attribute 'a' of element 'New': 'x' is not a GUID");
+      EXPECT_EQ(built.Serialize(false),
+                "<?xml version=\"1.0\"?><New a=\"x\"><C a=\"y\"/></New>");
+    }
+    row.make();
+    const CXmlNode parsed = CXmlDocument::Unserialize("<New a='x'/>").GetRootNode("New");
+    EXPECT_EQ(ThrownMessage<CXmlException>([&] { parsed.GetBoolAttribute("a"); }),
+              "attribute 'a' of element 'New' at line 1, column 1: 'x' is not a boolean");
+  }
+}
+
 TEST(XmlHandles, ThreadsShareHandlesOfOneDocumentAndConvertTheirOwn) {
   const CXmlDocument shared = CXmlDocument::Unserialize("<R><C v=\"shared\"/></R>");
   const CXmlNode sharedRoot = shared.GetRootNode("R");

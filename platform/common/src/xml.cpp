@@ -36,9 +36,17 @@ namespace detail {
 // bit per name. A name whose bit is not set is not among them; one whose bit is set is looked
 // for. The root element created by CreateRootNode has a signature of its own, so that
 // attributes set on it after its children are appended without a search as well. Also the
-// last element known to have children.
+// last element known to have children, and the size of the name of the element whose names
+// are kept when it was created last (and so has no children until one is created in it):
+// what the written size needs to know when a child is appended.
 struct write_log {
-  write_log() : element(nullptr), signature(0), root(nullptr), rootSignature(0), parent(nullptr) {}
+  write_log()
+      : element(nullptr),
+        signature(0),
+        elementNameSize(0),
+        root(nullptr),
+        rootSignature(0),
+        parent(nullptr) {}
 
   // The bit of a name, from its first and last byte and its length, which the names of one
   // element seldom all share.
@@ -51,6 +59,7 @@ struct write_log {
 
   const void* element;          // pugixml's node of the element whose names are kept, or null
   std::uint64_t signature;      // the bits of its names
+  std::size_t elementNameSize;  // the size of its name when it was created last, else 0
   const void* root;             // pugixml's node of the root made by CreateRootNode, or null
   std::uint64_t rootSignature;  // the bits of its names
   const void* parent;           // pugixml's node of an element known to have children, or null
@@ -63,9 +72,9 @@ struct document_impl {
   std::atomic<long> refs;
   // The setters' state; only they change it, and no two threads call them on one document.
   write_log log;
-  // The size of the compact form (Serialize(false)) but for escapes, which only add to it,
-  // while the document is built by CreateNew and the setters alone; 0 when it is not known
-  // (a parsed document).
+  // For a document that CreateNew made, the size of the compact form (Serialize(false)) but
+  // for escapes, which only add to it; the setters add to it for a parsed one too, where it
+  // means nothing and is not read.
   std::size_t plainSize;
   // Made by CreateNew: the document has a root element exactly when CreateRootNode made it,
   // and the write log holds it (write_log::root).
@@ -113,9 +122,12 @@ inline pugi::xml_node NodeFromBytes(const void* bytes) {
   return node;
 }
 
+// A new document, in the storage of the last one freed when there is one (see Dispose).
+document_impl* CreateDocument();
+
 // Builds handles and reaches their insides.
 struct access {
-  static xmlpp::CXmlDocument NewDocument() { return xmlpp::CXmlDocument(new document_impl()); }
+  static xmlpp::CXmlDocument NewDocument() { return xmlpp::CXmlDocument(CreateDocument()); }
   static xmlpp::CXmlNode MakeNode(document_impl* doc, pugi::xml_node node) {
     return xmlpp::CXmlNode(doc, HandleBytes(node));
   }
@@ -149,6 +161,23 @@ inline bool SingleThreaded() {
 #endif
 }
 
+// The storage of the last document freed while the process ran one thread, or null: the next
+// document takes it, so that a program that writes or reads one document after another does
+// not pay an allocation and a release for each. Touched only while the process runs one
+// thread; kept to the end of the process once it runs threads (one document's size).
+void* spareDocument = nullptr;
+
+// Destroys the document; its storage becomes the spare when there is none and the process
+// runs one thread, else it is released.
+void Dispose(document_impl* doc) {
+  doc->~document_impl();
+  if (SingleThreaded() && spareDocument == nullptr) {
+    spareDocument = doc;
+  } else {
+    ::operator delete(static_cast<void*>(doc));
+  }
+}
+
 // The count is changed by plain loads and stores while the process runs one thread, which
 // spares the locked instructions a handle's copy and destruction would cost; atomically once
 // it runs threads (the thread that starts another has finished its plain stores by then).
@@ -165,13 +194,22 @@ inline void Release(document_impl* doc) {
   if (SingleThreaded()) {
     const long left = doc->refs.load(std::memory_order_relaxed) - 1;
     doc->refs.store(left, std::memory_order_relaxed);
-    if (left == 0) delete doc;
+    if (left == 0) Dispose(doc);
   } else if (doc->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    delete doc;
+    Dispose(doc);
   }
 }
 
 }  // namespace
+
+document_impl* CreateDocument() {
+  if (SingleThreaded() && spareDocument != nullptr) {
+    void* const storage = spareDocument;
+    spareDocument = nullptr;
+    return new (storage) document_impl();
+  }
+  return new document_impl();
+}
 }  // namespace detail
 
 xml_holder_t::xml_holder_t(detail::document_impl* doc) noexcept : doc_(doc) {
@@ -402,10 +440,11 @@ COMMONLIB_XML_INLINE const char* GetRequired(const xml::detail::document_impl* d
 // pugixml's declaration, which starts every document it writes.
 const std::size_t kDeclarationSize = sizeof("<?xml version=\"1.0\"?>") - 1;
 
-// Adds to a document's plainSize when it is known. A change that fails half-way leaves it a
-// little short, which costs no more than a step of growth in Serialize.
+// Adds to a document's plainSize, without a test: it is read only for a document that
+// CreateNew made. A change that fails half-way leaves it a little short, which costs no more
+// than a step of growth in Serialize.
 void AddPlainSize(xml::detail::document_impl* doc, std::size_t added) {
-  if (doc->plainSize != 0) doc->plainSize += added;
+  doc->plainSize += added;
 }
 
 // The refusal of a name to be written; element is the element of an attribute, null for the
@@ -447,7 +486,7 @@ COMMONLIB_XML_COLD void SetSearched(xml::detail::document_impl* doc, pugi::xml_n
     AppendAttribute(doc, node, name, value, size, signature, bit);
     return;
   }
-  const std::size_t replaced = doc->plainSize != 0 ? std::strlen(a.value()) : 0;
+  const std::size_t replaced = doc->created ? std::strlen(a.value()) : 0;
   if (!a.set_value(value, size)) throw std::bad_alloc();
   AddPlainSize(doc, size - replaced);  // a shorter value wraps around to a subtraction
 }
@@ -468,6 +507,7 @@ COMMONLIB_XML_INLINE void SetRaw(xml::detail::document_impl* doc, const void* el
   } else if (xml::detail::IsNull(node.first_attribute())) {
     log.element = element;
     log.signature = 0;
+    log.elementNameSize = 0;
     signature = &log.signature;
   }
   if (signature != nullptr && (*signature & bit) == 0) {
@@ -632,8 +672,12 @@ CXmlNode CXmlNode::CreateChildNode(xml::text_ref name) {
   CheckName(name, "element name", nullptr);
   // "<name/>"; a parent without children so far turns its "/>" into "></parent>".
   std::size_t added = name.size() + 3;
-  if (doc_->plainSize != 0 && log.parent != node_ && xml::detail::IsNull(node.first_child())) {
-    added += std::strlen(node.name()) + 2;
+  if (doc_->created && log.parent != node_) {
+    if (log.element == node_ && log.elementNameSize != 0) {
+      added += log.elementNameSize + 2;
+    } else if (xml::detail::IsNull(node.first_child())) {
+      added += std::strlen(node.name()) + 2;
+    }
   }
   const pugi::xml_node child = node.append_child(name.data());
   void* const created = xml::detail::HandleBytes(child);
@@ -644,6 +688,7 @@ CXmlNode CXmlNode::CreateChildNode(xml::text_ref name) {
   // attribute needs no look at pugixml's tree.
   log.element = created;
   log.signature = 0;
+  log.elementNameSize = name.size();
   return CXmlNode(doc_, created);
 }
 
@@ -807,7 +852,12 @@ CXmlNode CXmlDocument::CreateRootNode(xml::text_ref name) {
   CheckName(name, "element name", nullptr);
   const pugi::xml_node root = doc.append_child(name.data());
   if (xml::detail::IsNull(root)) throw std::bad_alloc();
-  access::Doc(*this)->log.root = xml::detail::HandleBytes(root);  // without attributes so far
+  xml::detail::write_log& log = access::Doc(*this)->log;
+  log.root = xml::detail::HandleBytes(root);  // without attributes so far
+  // Also the element created last; its names are kept in rootSignature, which the setters
+  // look at first.
+  log.element = log.root;
+  log.elementNameSize = name.size();
   AddPlainSize(doc_, name.size() + 3);                    // "<name/>"
   return access::MakeNode(doc_, root);
 }
@@ -828,7 +878,8 @@ CXmlNode CXmlDocument::GetRootNode() const {
 }
 
 std::string CXmlDocument::Serialize(bool formatted) const {
-  const pugi::xml_document& doc = access::Doc(*this)->doc;
+  const xml::detail::document_impl* const impl = access::Doc(*this);
+  const pugi::xml_document& doc = impl->doc;
   // A document without a root would not read back.
   if (xml::detail::IsNull(RootElement(doc_))) {
     throw CXmlException("document has no root element");
@@ -836,8 +887,8 @@ std::string CXmlDocument::Serialize(bool formatted) const {
   // One string reserved for the whole text (see plainSize); indentation, escapes beyond an
   // eighth and a parsed document's text make it grow.
   std::string out;
-  const std::size_t plain = access::Doc(*this)->plainSize;
-  out.reserve(plain != 0 ? plain + plain / 8 + 64 : 1024);
+  const std::size_t plain = impl->plainSize;
+  out.reserve(impl->created ? plain + plain / 8 + 64 : 1024);
   StringWriter writer(out);
   doc.save(writer, "\t", formatted ? pugi::format_indent : pugi::format_raw, pugi::encoding_utf8);
   return out;
