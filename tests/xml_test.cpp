@@ -405,7 +405,13 @@ TEST(XmlElements, RootChecks) {
 }
 
 TEST(XmlElements, NamesMustBeXmlNames) {
-  const char* const good[] = {"a", "A1", "_x", "ns:e", "a-b.c_d", "\xc3\xa9l\xc3\xa9ment"};
+  const char* const good[] = {"a",
+                              "A1",
+                              "_x",
+                              "ns:e",
+                              "a-b.c_d",
+                              "\xc3\xa9l\xc3\xa9ment",
+                              "\xc3\xa9l\xc3\xa9ment-\xc3\xa0-nom-long"};
   for (const char* name : good) {
     SCOPED_TRACE(name);
     CXmlDocument doc = CXmlDocument::CreateNew();
@@ -737,7 +743,8 @@ TEST(XmlHandles, ADocumentAfterAFreedOneStartsAfresh) {
       {"converted from UTF-16",
        [] {
          const CXmlNode root =
-             CXmlDocument::Unserialize(std::string("\xfe\xff\0\n\0\n\0<\0O\0/\0>", 14)).GetRootNode();
+             CXmlDocument::Unserialize(std::string("\xfe\xff\0\n\0\n\0<\0O\0/\0>", 14))
+                 .GetRootNode();
          EXPECT_EQ(root.DescribeAttribute("a"), "attribute 'a' of element 'O' at line 3, column 1");
        }},
   };
@@ -755,8 +762,7 @@ TEST(XmlHandles, ADocumentAfterAFreedOneStartsAfresh) {
       root.CreateChildNode("C").SetAttribute("a", "y");
       EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.GetGuidAttribute("a"); }),
                 "attribute 'a' of element 'New': 'x' is not a GUID");
-      EXPECT_EQ(built.Serialize(false),
-                "<?xml version=\"1.0\"?><New a=\"x\"><C a=\"y\"/></New>");
+      EXPECT_EQ(built.Serialize(false), "<?xml version=\"1.0\"?><New a=\"x\"><C a=\"y\"/></New>");
     }
     row.make();
     const CXmlNode parsed = CXmlDocument::Unserialize("<New a='x'/>").GetRootNode("New");

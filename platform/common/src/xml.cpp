@@ -49,9 +49,8 @@ struct write_log {
         parent(nullptr) {}
 
   // The bit of a name, from its first and last byte and its length, which the names of one
-  // element seldom all share.
+  // element seldom all share. For a name of at least one byte (a checked one).
   static std::uint64_t Bit(const char* name, std::size_t size) {
-    if (size == 0) return 1;
     const unsigned first = static_cast<unsigned char>(name[0]);
     const unsigned last = static_cast<unsigned char>(name[size - 1]);
     return std::uint64_t(1) << ((first + last + 27 * static_cast<unsigned>(size)) & 63);
@@ -275,6 +274,22 @@ struct AsciiNameTable {
 };
 constexpr AsciiNameTable kAsciiName;
 
+// IsXmlName below for a name of more than 16 bytes. Out of line: compilers turn its loop into
+// vector code whose stack frame would otherwise burden every setter.
+__attribute__((noinline)) bool IsLongXmlName(const unsigned char* p, std::size_t size) {
+  const unsigned char* const entry = kAsciiName.entry;
+  unsigned char all = static_cast<unsigned char>((entry[p[0]] & 1) << 1);
+  std::size_t i = 1;
+  for (; i + 4 <= size; i += 4) {
+    all &= entry[p[i]];
+    all &= entry[p[i + 1]];
+    all &= entry[p[i + 2]];
+    all &= entry[p[i + 3]];
+  }
+  for (; i < size; ++i) all &= entry[p[i]];
+  return all != 0 || xml::detail::IsXmlName(reinterpret_cast<const char*>(p), size);
+}
+
 // The same rule as the reader's, so that every name written reads back. Names of ASCII
 // name characters only, the usual ones, are told here by one table look-up a byte; any other
 // goes to the reader's rule.
@@ -282,7 +297,9 @@ inline bool IsXmlName(xml::text_ref name) {
   const unsigned char* const p = reinterpret_cast<const unsigned char*>(name.data());
   const std::size_t size = name.size();
   const unsigned char* const entry = kAsciiName.entry;
-  unsigned all = (entry[p[0]] & 1) << 1;  // 2 when the first byte may start one
+  // 2 when the first byte may start one. A byte, so that each look-up below is one "and" with
+  // the table's byte.
+  unsigned char all = static_cast<unsigned char>((entry[p[0]] & 1) << 1);
   // Names of up to 16 bytes, nearly all of them, without a loop: one look-up a byte.
   switch (size) {
     case 16: all &= entry[p[15]];  // fall through
@@ -305,15 +322,8 @@ inline bool IsXmlName(xml::text_ref name) {
       break;
     case 0:
       return false;
-    default: {
-      std::size_t i = 1;
-      for (; i + 4 <= size; i += 4) {
-        all &= entry[p[i]] & entry[p[i + 1]] & entry[p[i + 2]] & entry[p[i + 3]];
-      }
-      for (; i < size; ++i) all &= entry[p[i]];
-      if (all != 0) return true;
-      break;
-    }
+    default:
+      return IsLongXmlName(p, size);
   }
   return xml::detail::IsXmlName(name.data(), size);
 }
@@ -443,9 +453,7 @@ const std::size_t kDeclarationSize = sizeof("<?xml version=\"1.0\"?>") - 1;
 // Adds to a document's plainSize, without a test: it is read only for a document that
 // CreateNew made. A change that fails half-way leaves it a little short, which costs no more
 // than a step of growth in Serialize.
-void AddPlainSize(xml::detail::document_impl* doc, std::size_t added) {
-  doc->plainSize += added;
-}
+void AddPlainSize(xml::detail::document_impl* doc, std::size_t added) { doc->plainSize += added; }
 
 // The refusal of a name to be written; element is the element of an attribute, null for the
 // name of an element. Out of line: the check that calls it is inlined into every setter.
@@ -463,12 +471,12 @@ inline void CheckName(xml::text_ref name, const char* what, const pugi::xml_node
   if (!IsXmlName(name)) ThrowBadName(name, what, element);
 }
 
-// Appends the attribute, which the element does not have, and sets its value; signature,
-// when not null, is the write log's signature of the element, which takes the name's bit.
+// Appends the attribute, whose name is checked and which the element does not have, and sets
+// its value; signature, when not null, is the write log's signature of the element, which
+// takes the name's bit.
 COMMONLIB_XML_INLINE void AppendAttribute(xml::detail::document_impl* doc, pugi::xml_node node,
                                           xml::text_ref name, const char* value, std::size_t size,
                                           std::uint64_t* signature, std::uint64_t bit) {
-  CheckName(name, "attribute name", &node);
   pugi::xml_attribute a = node.append_attribute(name.data());
   if (xml::detail::IsNull(a)) throw std::bad_alloc();
   if (signature != nullptr) *signature |= bit;
@@ -497,6 +505,9 @@ COMMONLIB_XML_COLD void SetSearched(xml::detail::document_impl* doc, pugi::xml_n
 COMMONLIB_XML_INLINE void SetRaw(xml::detail::document_impl* doc, const void* element,
                                  pugi::xml_node node, xml::text_ref name, const char* value,
                                  std::size_t size) {
+  // Checked first, so that the bit is taken of a name of one byte at least, from the bytes
+  // the check has just read.
+  CheckName(name, "attribute name", &node);
   xml::detail::write_log& log = doc->log;
   const std::uint64_t bit = xml::detail::write_log::Bit(name.data(), name.size());
   std::uint64_t* signature = nullptr;
@@ -858,7 +869,7 @@ CXmlNode CXmlDocument::CreateRootNode(xml::text_ref name) {
   // look at first.
   log.element = log.root;
   log.elementNameSize = name.size();
-  AddPlainSize(doc_, name.size() + 3);                    // "<name/>"
+  AddPlainSize(doc_, name.size() + 3);  // "<name/>"
   return access::MakeNode(doc_, root);
 }
 
