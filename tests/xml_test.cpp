@@ -272,6 +272,29 @@ TEST(XmlValues, NulIsRefusedNamingTheAttribute) {
   EXPECT_EQ(v1.GetAttribute("path"), "old");
 }
 
+// The writer looks for a NUL in a value in different ways by its length: one is found at every
+// place of values of every length up to beyond those ways, and a value without one is written.
+TEST(XmlValues, NulAnywhereInAValueOfAnyLengthIsRefused) {
+  CXmlDocument doc = CXmlDocument::CreateNew();
+  CXmlNode root = doc.CreateRootNode("E");
+  for (std::size_t size = 1; size <= 80; ++size) {
+    std::string value;
+    for (std::size_t i = 0; i < size; ++i) value += static_cast<char>('a' + i % 26);
+    root.SetAttribute("v", value);
+    EXPECT_EQ(CXmlDocument::Unserialize(doc.Serialize(false)).GetRootNode().GetAttribute("v"),
+              value);
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string wrong = value;
+      wrong[at] = '\0';
+      SCOPED_TRACE(testing::Message() << "size " << size << ", NUL at " << at);
+      EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.SetAttribute("w", wrong); }),
+                "attribute 'w' of element 'E': the value holds a NUL byte, which XML cannot "
+                "carry");
+    }
+  }
+  EXPECT_FALSE(root.HasAttribute("w"));
+}
+
 // ---- Parsing -----------------------------------------------------------------------------
 
 TEST(XmlParse, FailuresNameReasonAndPlace) {

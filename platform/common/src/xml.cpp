@@ -363,6 +363,14 @@ inline bool HoldsNul(const char* p, std::size_t size) {
   return false;
 }
 
+// Whether a string holds a NUL. Its text ends in a NUL (c_str), so strlen stops short of its
+// size exactly when it holds one: from 9 bytes on, one call to the C library's scan costs
+// less than looking at the words here.
+inline bool HoldsNul(const std::string& text) {
+  return text.size() > 8 ? std::strlen(text.c_str()) != text.size()
+                         : HoldsNul(text.data(), text.size());
+}
+
 // A name that holds a NUL names nothing; pugixml would match the part before the NUL.
 inline bool HoldsNul(xml::text_ref name) { return HoldsNul(name.data(), name.size()); }
 
@@ -732,7 +740,7 @@ bool CXmlNode::HasAttribute(xml::text_ref name) const {
 
 void CXmlNode::SetAttribute(xml::text_ref name, const std::string& value) {
   const pugi::xml_node node = access::Node(*this);
-  if (HoldsNul(value.data(), value.size())) ThrowNulValue(node, name);
+  if (HoldsNul(value)) ThrowNulValue(node, name);
   SetRaw(doc_, node_, node, name, value.data(), value.size());
 }
 
