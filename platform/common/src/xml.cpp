@@ -126,7 +126,8 @@ document_impl* CreateDocument();
 
 // Builds handles and reaches their insides.
 struct access {
-  static xmlpp::CXmlDocument NewDocument() { return xmlpp::CXmlDocument(CreateDocument()); }
+  static xmlpp::CXmlDocument NewDocument() { return Document(CreateDocument()); }
+  static xmlpp::CXmlDocument Document(document_impl* doc) { return xmlpp::CXmlDocument(doc); }
   static xmlpp::CXmlNode MakeNode(document_impl* doc, pugi::xml_node node) {
     return xmlpp::CXmlNode(doc, HandleBytes(node));
   }
@@ -687,12 +688,14 @@ std::string CXmlNode::GetName() const { return access::Node(*this).name(); }
 
 CXmlNode CXmlNode::CreateChildNode(xml::text_ref name) {
   pugi::xml_node node = access::Node(*this);
-  xml::detail::write_log& log = doc_->log;
+  xml::detail::document_impl* const impl = doc_;
+  const void* const element = node_;
+  xml::detail::write_log& log = impl->log;
   CheckName(name, "element name", nullptr);
   // "<name/>"; a parent without children so far turns its "/>" into "></parent>".
   std::size_t added = name.size() + 3;
-  if (doc_->created && log.parent != node_) {
-    if (log.element == node_ && log.elementNameSize != 0) {
+  if (log.parent != element && impl->created) {
+    if (log.element == element && log.elementNameSize != 0) {
       added += log.elementNameSize + 2;
     } else if (xml::detail::IsNull(node.first_child())) {
       added += std::strlen(node.name()) + 2;
@@ -701,14 +704,14 @@ CXmlNode CXmlNode::CreateChildNode(xml::text_ref name) {
   const pugi::xml_node child = node.append_child(name.data());
   void* const created = xml::detail::HandleBytes(child);
   if (created == nullptr) throw std::bad_alloc();
-  AddPlainSize(doc_, added);
-  log.parent = node_;
+  AddPlainSize(impl, added);
+  log.parent = element;
   // A new element has no attributes: the log keeps its names from here on, so that its first
   // attribute needs no look at pugixml's tree.
   log.element = created;
   log.signature = 0;
   log.elementNameSize = name.size();
-  return CXmlNode(doc_, created);
+  return CXmlNode(impl, created);
 }
 
 CXmlNode CXmlNode::GetFirstChildNode(xml::text_ref name) const {
@@ -822,10 +825,10 @@ datetime::CDateTime CXmlNode::GetDateTimeAttribute(xml::text_ref name, xml::text
 // ---- CXmlDocument -------------------------------------------------------------------------
 
 CXmlDocument CXmlDocument::CreateNew() {
-  CXmlDocument result = access::NewDocument();
-  access::Doc(result)->plainSize = kDeclarationSize;
-  access::Doc(result)->created = true;
-  return result;
+  xml::detail::document_impl* const impl = xml::detail::CreateDocument();
+  impl->plainSize = kDeclarationSize;
+  impl->created = true;
+  return access::Document(impl);
 }
 
 CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
@@ -863,22 +866,22 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
 }
 
 CXmlNode CXmlDocument::CreateRootNode(xml::text_ref name) {
-  pugi::xml_document& doc = access::Doc(*this)->doc;
-  const pugi::xml_node existing = RootElement(doc_);
+  xml::detail::document_impl* const impl = access::Doc(*this);
+  const pugi::xml_node existing = RootElement(impl);
   if (!xml::detail::IsNull(existing)) {
     throw CXmlException("document already has the root element " + Quote(existing.name()));
   }
   CheckName(name, "element name", nullptr);
-  const pugi::xml_node root = doc.append_child(name.data());
+  const pugi::xml_node root = impl->doc.append_child(name.data());
   if (xml::detail::IsNull(root)) throw std::bad_alloc();
-  xml::detail::write_log& log = access::Doc(*this)->log;
+  xml::detail::write_log& log = impl->log;
   log.root = xml::detail::HandleBytes(root);  // without attributes so far
   // Also the element created last; its names are kept in rootSignature, which the setters
   // look at first.
   log.element = log.root;
   log.elementNameSize = name.size();
-  AddPlainSize(doc_, name.size() + 3);  // "<name/>"
-  return access::MakeNode(doc_, root);
+  AddPlainSize(impl, name.size() + 3);  // "<name/>"
+  return access::MakeNode(impl, root);
 }
 
 CXmlNode CXmlDocument::GetRootNode(xml::text_ref name) const {
