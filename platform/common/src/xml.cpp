@@ -261,17 +261,20 @@ const char kDateTimeFormat[] = "%Y-%m-%dT%H:%M:%S.%fZ";
 std::string Quote(const char* text) { return exc::QuoteForMessage(text); }
 std::string Quote(xml::text_ref text) { return exc::QuoteForMessage(text.str()); }
 
-// The bytes of names of ASCII characters: 3 for those that may start one, 2 for those that
-// may only follow, 0 for the others (bytes from 0x80 up included).
+// The bytes of names of ASCII characters: in entry 3 for those that may start one, 2 for those
+// that may only follow, 0 for the others (bytes from 0x80 up included); in start 2 for those
+// that may start one, 0 for the others, so that the first byte is told by one look-up too.
 struct AsciiNameTable {
-  constexpr AsciiNameTable() : entry() {
+  constexpr AsciiNameTable() : entry(), start() {
     for (int c = 'a'; c <= 'z'; ++c) entry[c] = 3;
     for (int c = 'A'; c <= 'Z'; ++c) entry[c] = 3;
     entry[static_cast<int>('_')] = entry[static_cast<int>(':')] = 3;
     for (int c = '0'; c <= '9'; ++c) entry[c] = 2;
     entry[static_cast<int>('-')] = entry[static_cast<int>('.')] = 2;
+    for (int c = 0; c < 256; ++c) start[c] = static_cast<unsigned char>((entry[c] & 1) << 1);
   }
   unsigned char entry[256];
+  unsigned char start[256];
 };
 constexpr AsciiNameTable kAsciiName;
 
@@ -279,7 +282,7 @@ constexpr AsciiNameTable kAsciiName;
 // vector code whose stack frame would otherwise burden every setter.
 __attribute__((noinline)) bool IsLongXmlName(const unsigned char* p, std::size_t size) {
   const unsigned char* const entry = kAsciiName.entry;
-  unsigned char all = static_cast<unsigned char>((entry[p[0]] & 1) << 1);
+  unsigned char all = kAsciiName.start[p[0]];
   std::size_t i = 1;
   for (; i + 4 <= size; i += 4) {
     all &= entry[p[i]];
@@ -300,7 +303,7 @@ inline bool IsXmlName(xml::text_ref name) {
   const unsigned char* const entry = kAsciiName.entry;
   // 2 when the first byte may start one. A byte, so that each look-up below is one "and" with
   // the table's byte.
-  unsigned char all = static_cast<unsigned char>((entry[p[0]] & 1) << 1);
+  unsigned char all = kAsciiName.start[p[0]];
   // Names of up to 16 bytes, nearly all of them, without a loop: one look-up a byte.
   switch (size) {
     case 16: all &= entry[p[15]];  // fall through
