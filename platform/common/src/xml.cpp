@@ -64,7 +64,7 @@ struct write_log {
   const void* parent;           // pugixml's node of an element known to have children, or null
 };
 
-// A document shared by its handles; freed when the last handle goes.
+// A document shared by its handles; destroyed when the last handle goes (see Dispose).
 struct document_impl {
   document_impl() : refs(0), plainSize(0), created(false) {}
   pugi::xml_document doc;
@@ -280,7 +280,7 @@ constexpr AsciiNameTable kAsciiName;
 
 // IsXmlName below for a name of more than 16 bytes. Out of line: compilers turn its loop into
 // vector code whose stack frame would otherwise burden every setter.
-__attribute__((noinline)) bool IsLongXmlName(const unsigned char* p, std::size_t size) {
+COMMONLIB_XML_NOINLINE bool IsLongXmlName(const unsigned char* p, std::size_t size) {
   const unsigned char* const entry = kAsciiName.entry;
   unsigned char all = kAsciiName.start[p[0]];
   std::size_t i = 1;
