@@ -484,11 +484,11 @@ TEST(XmlElements, NamesMustBeXmlNames) {
   }
 }
 
-// The writer tells short names apart by their length: a bad byte is found at every place of
-// names of every length around that of the usual names.
+// The writer tells short names apart by their length and checks longer ones eight bytes at a
+// time: a bad byte is found at every place of names of every length up to several rounds.
 TEST(XmlElements, BadByteAnywhereInANameIsRefused) {
-  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
-  for (std::size_t size = 1; size <= 20; ++size) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
+  for (std::size_t size = 1; size <= 40; ++size) {
     const std::string name = letters.substr(0, size);
     CXmlDocument doc = CXmlDocument::CreateNew();
     CXmlNode root = doc.CreateRootNode(name);

@@ -278,19 +278,35 @@ struct AsciiNameTable {
 };
 constexpr AsciiNameTable kAsciiName;
 
-// IsXmlName below for a name of more than 16 bytes. Out of line: compilers turn its loop into
-// vector code whose stack frame would otherwise burden every setter.
+// IsXmlName below for a name of more than 16 bytes. Out of line, so that its loop does not
+// weigh on every setter. Eight bytes a round: the test that may end the loop early also keeps
+// compilers from turning it into vector code, which costs more for names of this length.
 COMMONLIB_XML_NOINLINE bool IsLongXmlName(const unsigned char* p, std::size_t size) {
   const unsigned char* const entry = kAsciiName.entry;
   unsigned char all = kAsciiName.start[p[0]];
   std::size_t i = 1;
-  for (; i + 4 <= size; i += 4) {
+  for (; i + 8 <= size && all != 0; i += 8) {
     all &= entry[p[i]];
     all &= entry[p[i + 1]];
     all &= entry[p[i + 2]];
     all &= entry[p[i + 3]];
+    all &= entry[p[i + 4]];
+    all &= entry[p[i + 5]];
+    all &= entry[p[i + 6]];
+    all &= entry[p[i + 7]];
   }
-  for (; i < size; ++i) all &= entry[p[i]];
+  // The last bytes, fewer than eight, from the end.
+  const unsigned char* const end = p + size;
+  switch (all != 0 ? size - i : 0) {
+    case 7: all &= entry[end[-7]];  // fall through
+    case 6: all &= entry[end[-6]];  // fall through
+    case 5: all &= entry[end[-5]];  // fall through
+    case 4: all &= entry[end[-4]];  // fall through
+    case 3: all &= entry[end[-3]];  // fall through
+    case 2: all &= entry[end[-2]];  // fall through
+    case 1: all &= entry[end[-1]];  // fall through
+    default: break;
+  }
   return all != 0 || xml::detail::IsXmlName(reinterpret_cast<const char*>(p), size);
 }
 
