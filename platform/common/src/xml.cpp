@@ -305,7 +305,8 @@ COMMONLIB_XML_NOINLINE bool IsLongXmlName(const unsigned char* p, std::size_t si
     case 3: all &= entry[end[-3]];  // fall through
     case 2: all &= entry[end[-2]];  // fall through
     case 1: all &= entry[end[-1]];  // fall through
-    default: break;
+    default:
+      break;
   }
   return all != 0 || xml::detail::IsXmlName(reinterpret_cast<const char*>(p), size);
 }
