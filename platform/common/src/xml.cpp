@@ -121,7 +121,7 @@ inline pugi::xml_node NodeFromBytes(const void* bytes) {
   return node;
 }
 
-// A new document, in the storage of the last one freed when there is one (see Dispose).
+// A new document, on the heap (see Dispose).
 document_impl* CreateDocument();
 
 // Builds handles and reaches their insides.
@@ -161,22 +161,9 @@ inline bool SingleThreaded() {
 #endif
 }
 
-// The storage of the last document freed while the process ran one thread, or null: the next
-// document takes it, so that a program that writes or reads one document after another does
-// not pay an allocation and a release for each. Touched only while the process runs one
-// thread; kept to the end of the process once it runs threads (one document's size).
-void* spareDocument = nullptr;
-
-// Destroys the document; its storage becomes the spare when there is none and the process
-// runs one thread, else it is released.
-void Dispose(document_impl* doc) {
-  doc->~document_impl();
-  if (SingleThreaded() && spareDocument == nullptr) {
-    spareDocument = doc;
-  } else {
-    ::operator delete(static_cast<void*>(doc));
-  }
-}
+// Destroys the document and releases its storage. Nothing is kept for the next document:
+// the component keeps no state between calls.
+void Dispose(document_impl* doc) { delete doc; }
 
 // The count is changed by plain loads and stores while the process runs one thread, which
 // spares the locked instructions a handle's copy and destruction would cost; atomically once
@@ -202,14 +189,7 @@ inline void Release(document_impl* doc) {
 
 }  // namespace
 
-document_impl* CreateDocument() {
-  if (SingleThreaded() && spareDocument != nullptr) {
-    void* const storage = spareDocument;
-    spareDocument = nullptr;
-    return new (storage) document_impl();
-  }
-  return new document_impl();
-}
+document_impl* CreateDocument() { return new document_impl(); }
 }  // namespace detail
 
 xml_holder_t::xml_holder_t(detail::document_impl* doc) noexcept : doc_(doc) {
