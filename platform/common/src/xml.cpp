@@ -82,6 +82,9 @@ struct document_impl {
   // when a message names it: where the LF bytes of the text pugixml parsed are, how that
   // text was made from the input and, when it was converted, that text (see PositionOf).
   SourceEncoding encoding = SourceEncoding::kUtf8;
+  // The root element of a parsed document, found by its checks (never changed afterwards: a
+  // parsed document has its root, and no element is ever removed); null until then.
+  const void* parsedRoot = nullptr;
   LineIndex lines;
   std::string converted;
 };
@@ -407,10 +410,11 @@ pugi::xml_node FindChild(pugi::xml_node node, xml::text_ref name) {
 }
 
 // The root element: for a document that CreateNew made, the one CreateRootNode made (or none);
-// else the first top-level element, by one call into pugixml, which walks the top-level
-// nodes itself.
+// for a parsed one, the one its checks found; else (not reached) the first top-level element,
+// by one call into pugixml, which walks the top-level nodes itself.
 pugi::xml_node RootElement(const xml::detail::document_impl* doc) {
   if (doc->created) return xml::detail::NodeFromBytes(doc->log.root);
+  if (doc->parsedRoot != nullptr) return xml::detail::NodeFromBytes(doc->parsedRoot);
   return doc->doc.document_element();
 }
 
@@ -579,9 +583,9 @@ std::size_t NodeOffset(pugi::xml_node node, std::size_t fallback) {
 
 // Exactly one top-level element, nothing but white space around it, no document type
 // declaration after it. Only the top-level nodes are visited; what lies inside the root is
-// checked on the bytes (CheckMarkup).
-void CheckTopLevel(const std::string& input, const std::string& text,
-                   xml::detail::SourceEncoding encoding, const pugi::xml_document& doc) {
+// checked on the bytes (CheckMarkup). The root element.
+pugi::xml_node CheckTopLevel(const std::string& input, const std::string& text,
+                             xml::detail::SourceEncoding encoding, const pugi::xml_document& doc) {
   pugi::xml_node root;
   for (pugi::xml_node n = doc.first_child(); !xml::detail::IsNull(n); n = n.next_sibling()) {
     switch (n.type()) {
@@ -612,6 +616,7 @@ void CheckTopLevel(const std::string& input, const std::string& text,
   if (xml::detail::IsNull(root)) {
     ThrowParseError(input, text, encoding, "no root element", text.size());
   }
+  return root;
 }
 
 // Writes the decimal digits of value into the end of a buffer and returns where they start.
@@ -853,7 +858,7 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
     ThrowParseError(input, text, encoding, parsed.description(),
                     static_cast<std::size_t>(parsed.offset));
   }
-  CheckTopLevel(input, text, encoding, doc);
+  impl->parsedRoot = xml::detail::HandleBytes(CheckTopLevel(input, text, encoding, doc));
   if (!xml::detail::CheckMarkup(text, start, failure)) {
     ThrowParseError(input, text, encoding, failure.reason, failure.offset);
   }
