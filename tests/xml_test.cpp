@@ -272,6 +272,29 @@ TEST(XmlValues, NulIsRefusedNamingTheAttribute) {
   EXPECT_EQ(v1.GetAttribute("path"), "old");
 }
 
+// The writer looks for a NUL in a value in different ways by its length: one is found at every
+// place of values of every length up to beyond those ways, and a value without one is written.
+TEST(XmlValues, NulAnywhereInAValueOfAnyLengthIsRefused) {
+  CXmlDocument doc = CXmlDocument::CreateNew();
+  CXmlNode root = doc.CreateRootNode("E");
+  for (std::size_t size = 1; size <= 80; ++size) {
+    std::string value;
+    for (std::size_t i = 0; i < size; ++i) value += static_cast<char>('a' + i % 26);
+    root.SetAttribute("v", value);
+    EXPECT_EQ(CXmlDocument::Unserialize(doc.Serialize(false)).GetRootNode().GetAttribute("v"),
+              value);
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string wrong = value;
+      wrong[at] = '\0';
+      SCOPED_TRACE(testing::Message() << "size " << size << ", NUL at " << at);
+      EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.SetAttribute("w", wrong); }),
+                "attribute 'w' of element 'E': the value holds a NUL byte, which XML cannot "
+                "carry");
+    }
+  }
+  EXPECT_FALSE(root.HasAttribute("w"));
+}
+
 // ---- Parsing -----------------------------------------------------------------------------
 
 TEST(XmlParse, FailuresNameReasonAndPlace) {
@@ -405,7 +428,13 @@ TEST(XmlElements, RootChecks) {
 }
 
 TEST(XmlElements, NamesMustBeXmlNames) {
-  const char* const good[] = {"a", "A1", "_x", "ns:e", "a-b.c_d", "\xc3\xa9l\xc3\xa9ment"};
+  const char* const good[] = {"a",
+                              "A1",
+                              "_x",
+                              "ns:e",
+                              "a-b.c_d",
+                              "\xc3\xa9l\xc3\xa9ment",
+                              "\xc3\xa9l\xc3\xa9ment-\xc3\xa0-nom-long"};
   for (const char* name : good) {
     SCOPED_TRACE(name);
     CXmlDocument doc = CXmlDocument::CreateNew();
@@ -455,11 +484,11 @@ TEST(XmlElements, NamesMustBeXmlNames) {
   }
 }
 
-// The writer tells short names apart by their length: a bad byte is found at every place of
-// names of every length around that of the usual names.
+// The writer tells short names apart by their length and checks longer ones eight bytes at a
+// time: a bad byte is found at every place of names of every length up to several rounds.
 TEST(XmlElements, BadByteAnywhereInANameIsRefused) {
-  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
-  for (std::size_t size = 1; size <= 20; ++size) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
+  for (std::size_t size = 1; size <= 40; ++size) {
     const std::string name = letters.substr(0, size);
     CXmlDocument doc = CXmlDocument::CreateNew();
     CXmlNode root = doc.CreateRootNode(name);
@@ -709,6 +738,60 @@ TEST(XmlHandles, CopiesMovesAndAssignments) {
   EXPECT_EQ(copy.GetAttribute("a"), "1");
   moved = movedDoc.GetRootNode();
   EXPECT_EQ(moved.GetName(), "R");
+}
+
+// A document freed leaves nothing to the next one: a built one has no root until it is given
+// one and its elements no place; a parsed one places its elements in its own text, whatever
+// the document before was (built, parsed from many lines, converted from UTF-16).
+TEST(XmlHandles, ADocumentAfterAFreedOneStartsAfresh) {
+  const struct {
+    const char* name;
+    void (*make)();
+  } before[] = {
+      {"built",
+       [] {
+         CXmlDocument doc = CXmlDocument::CreateNew();
+         CXmlNode root = doc.CreateRootNode("Old");
+         root.SetAttribute("a", "1");
+         root.CreateChildNode("C").SetAttribute("b", "2");
+         EXPECT_EQ(doc.Serialize(false), "<?xml version=\"1.0\"?><Old a=\"1\"><C b=\"2\"/></Old>");
+       }},
+      {"parsed from many lines",
+       [] {
+         const CXmlNode root = CXmlDocument::Unserialize("\n\n\n<Old>\n\n<C a='1'/></Old>")
+                                   .GetRootNode()
+                                   .GetFirstChildNode("C");
+         EXPECT_EQ(root.DescribeAttribute("a"), "attribute 'a' of element 'C' at line 6, column 1");
+       }},
+      {"converted from UTF-16",
+       [] {
+         const CXmlNode root =
+             CXmlDocument::Unserialize(std::string("\xfe\xff\0\n\0\n\0<\0O\0/\0>", 14))
+                 .GetRootNode();
+         EXPECT_EQ(root.DescribeAttribute("a"), "attribute 'a' of element 'O' at line 3, column 1");
+       }},
+  };
+  for (const auto& row : before) {
+    SCOPED_TRACE(row.name);
+    row.make();
+    {
+      CXmlDocument built = CXmlDocument::CreateNew();
+      EXPECT_EQ(ThrownMessage<CXmlException>([&] { built.Serialize(false); }),
+                "document has no root element");
+      EXPECT_EQ(ThrownMessage<CXmlException>([&] { built.GetRootNode(); }),
+                "document has no root element");
+      CXmlNode root = built.CreateRootNode("New");
+      root.SetAttribute("a", "x");
+      root.CreateChildNode("C").SetAttribute("a", "y");
+      EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.GetGuidAttribute("a"); }),
+                "attribute 'a' of element 'New': 'x' is not a GUID");
+      EXPECT_EQ(built.Serialize(false), "<?xml version=\"1.0\"?><New a=\"x\"><C a=\"y\"/></New>");
+    }
+    row.make();
+    const CXmlNode parsed = CXmlDocument::Unserialize("<New a='x'/>").GetRootNode("New");
+    EXPECT_EQ(ThrownMessage<CXmlException>([&] { parsed.GetBoolAttribute("a"); }),
+              "attribute 'a' of element 'New' at line 1, column 1: 'x' is not a boolean");
+  }
 }
 
 TEST(XmlHandles, ThreadsShareHandlesOfOneDocumentAndConvertTheirOwn) {

@@ -36,14 +36,21 @@ namespace detail {
 // bit per name. A name whose bit is not set is not among them; one whose bit is set is looked
 // for. The root element created by CreateRootNode has a signature of its own, so that
 // attributes set on it after its children are appended without a search as well. Also the
-// last element known to have children.
+// last element known to have children, and the size of the name of the element whose names
+// are kept when it was created last (and so has no children until one is created in it):
+// what the written size needs to know when a child is appended.
 struct write_log {
-  write_log() : element(nullptr), signature(0), root(nullptr), rootSignature(0), parent(nullptr) {}
+  write_log()
+      : element(nullptr),
+        signature(0),
+        elementNameSize(0),
+        root(nullptr),
+        rootSignature(0),
+        parent(nullptr) {}
 
   // The bit of a name, from its first and last byte and its length, which the names of one
-  // element seldom all share.
+  // element seldom all share. For a name of at least one byte (a checked one).
   static std::uint64_t Bit(const char* name, std::size_t size) {
-    if (size == 0) return 1;
     const unsigned first = static_cast<unsigned char>(name[0]);
     const unsigned last = static_cast<unsigned char>(name[size - 1]);
     return std::uint64_t(1) << ((first + last + 27 * static_cast<unsigned>(size)) & 63);
@@ -51,21 +58,22 @@ struct write_log {
 
   const void* element;          // pugixml's node of the element whose names are kept, or null
   std::uint64_t signature;      // the bits of its names
+  std::size_t elementNameSize;  // the size of its name when it was created last, else 0
   const void* root;             // pugixml's node of the root made by CreateRootNode, or null
   std::uint64_t rootSignature;  // the bits of its names
   const void* parent;           // pugixml's node of an element known to have children, or null
 };
 
-// A document shared by its handles; freed when the last handle goes.
+// A document shared by its handles; destroyed when the last handle goes (see Dispose).
 struct document_impl {
   document_impl() : refs(0), plainSize(0), created(false) {}
   pugi::xml_document doc;
   std::atomic<long> refs;
   // The setters' state; only they change it, and no two threads call them on one document.
   write_log log;
-  // The size of the compact form (Serialize(false)) but for escapes, which only add to it,
-  // while the document is built by CreateNew and the setters alone; 0 when it is not known
-  // (a parsed document).
+  // For a document that CreateNew made, the size of the compact form (Serialize(false)) but
+  // for escapes, which only add to it; the setters add to it for a parsed one too, where it
+  // means nothing and is not read.
   std::size_t plainSize;
   // Made by CreateNew: the document has a root element exactly when CreateRootNode made it,
   // and the write log holds it (write_log::root).
@@ -74,6 +82,9 @@ struct document_impl {
   // when a message names it: where the LF bytes of the text pugixml parsed are, how that
   // text was made from the input and, when it was converted, that text (see PositionOf).
   SourceEncoding encoding = SourceEncoding::kUtf8;
+  // The root element of a parsed document, found by its checks (never changed afterwards: a
+  // parsed document has its root, and no element is ever removed); null until then.
+  const void* parsedRoot = nullptr;
   LineIndex lines;
   std::string converted;
 };
@@ -113,9 +124,13 @@ inline pugi::xml_node NodeFromBytes(const void* bytes) {
   return node;
 }
 
+// A new document, on the heap (see Dispose).
+document_impl* CreateDocument();
+
 // Builds handles and reaches their insides.
 struct access {
-  static xmlpp::CXmlDocument NewDocument() { return xmlpp::CXmlDocument(new document_impl()); }
+  static xmlpp::CXmlDocument NewDocument() { return Document(CreateDocument()); }
+  static xmlpp::CXmlDocument Document(document_impl* doc) { return xmlpp::CXmlDocument(doc); }
   static xmlpp::CXmlNode MakeNode(document_impl* doc, pugi::xml_node node) {
     return xmlpp::CXmlNode(doc, HandleBytes(node));
   }
@@ -149,6 +164,10 @@ inline bool SingleThreaded() {
 #endif
 }
 
+// Destroys the document and releases its storage. Nothing is kept for the next document:
+// the component keeps no state between calls.
+void Dispose(document_impl* doc) { delete doc; }
+
 // The count is changed by plain loads and stores while the process runs one thread, which
 // spares the locked instructions a handle's copy and destruction would cost; atomically once
 // it runs threads (the thread that starts another has finished its plain stores by then).
@@ -165,13 +184,15 @@ inline void Release(document_impl* doc) {
   if (SingleThreaded()) {
     const long left = doc->refs.load(std::memory_order_relaxed) - 1;
     doc->refs.store(left, std::memory_order_relaxed);
-    if (left == 0) delete doc;
+    if (left == 0) Dispose(doc);
   } else if (doc->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    delete doc;
+    Dispose(doc);
   }
 }
 
 }  // namespace
+
+document_impl* CreateDocument() { return new document_impl(); }
 }  // namespace detail
 
 xml_holder_t::xml_holder_t(detail::document_impl* doc) noexcept : doc_(doc) {
@@ -223,19 +244,55 @@ const char kDateTimeFormat[] = "%Y-%m-%dT%H:%M:%S.%fZ";
 std::string Quote(const char* text) { return exc::QuoteForMessage(text); }
 std::string Quote(xml::text_ref text) { return exc::QuoteForMessage(text.str()); }
 
-// The bytes of names of ASCII characters: 3 for those that may start one, 2 for those that
-// may only follow, 0 for the others (bytes from 0x80 up included).
+// The bytes of names of ASCII characters: in entry 3 for those that may start one, 2 for those
+// that may only follow, 0 for the others (bytes from 0x80 up included); in start 2 for those
+// that may start one, 0 for the others, so that the first byte is told by one look-up too.
 struct AsciiNameTable {
-  constexpr AsciiNameTable() : entry() {
+  constexpr AsciiNameTable() : entry(), start() {
     for (int c = 'a'; c <= 'z'; ++c) entry[c] = 3;
     for (int c = 'A'; c <= 'Z'; ++c) entry[c] = 3;
     entry[static_cast<int>('_')] = entry[static_cast<int>(':')] = 3;
     for (int c = '0'; c <= '9'; ++c) entry[c] = 2;
     entry[static_cast<int>('-')] = entry[static_cast<int>('.')] = 2;
+    for (int c = 0; c < 256; ++c) start[c] = static_cast<unsigned char>((entry[c] & 1) << 1);
   }
   unsigned char entry[256];
+  unsigned char start[256];
 };
 constexpr AsciiNameTable kAsciiName;
+
+// IsXmlName below for a name of more than 16 bytes. Out of line, so that its loop does not
+// weigh on every setter. Eight bytes a round: the test that may end the loop early also keeps
+// compilers from turning it into vector code, which costs more for names of this length.
+COMMONLIB_XML_NOINLINE bool IsLongXmlName(const unsigned char* p, std::size_t size) {
+  const unsigned char* const entry = kAsciiName.entry;
+  unsigned char all = kAsciiName.start[p[0]];
+  std::size_t i = 1;
+  for (; i + 8 <= size && all != 0; i += 8) {
+    all &= entry[p[i]];
+    all &= entry[p[i + 1]];
+    all &= entry[p[i + 2]];
+    all &= entry[p[i + 3]];
+    all &= entry[p[i + 4]];
+    all &= entry[p[i + 5]];
+    all &= entry[p[i + 6]];
+    all &= entry[p[i + 7]];
+  }
+  // The last bytes, fewer than eight, from the end.
+  const unsigned char* const end = p + size;
+  switch (all != 0 ? size - i : 0) {
+    case 7: all &= entry[end[-7]];  // fall through
+    case 6: all &= entry[end[-6]];  // fall through
+    case 5: all &= entry[end[-5]];  // fall through
+    case 4: all &= entry[end[-4]];  // fall through
+    case 3: all &= entry[end[-3]];  // fall through
+    case 2: all &= entry[end[-2]];  // fall through
+    case 1: all &= entry[end[-1]];  // fall through
+    default:
+      break;
+  }
+  return all != 0 || xml::detail::IsXmlName(reinterpret_cast<const char*>(p), size);
+}
 
 // The same rule as the reader's, so that every name written reads back. Names of ASCII
 // name characters only, the usual ones, are told here by one table look-up a byte; any other
@@ -244,7 +301,9 @@ inline bool IsXmlName(xml::text_ref name) {
   const unsigned char* const p = reinterpret_cast<const unsigned char*>(name.data());
   const std::size_t size = name.size();
   const unsigned char* const entry = kAsciiName.entry;
-  unsigned all = (entry[p[0]] & 1) << 1;  // 2 when the first byte may start one
+  // 2 when the first byte may start one. A byte, so that each look-up below is one "and" with
+  // the table's byte.
+  unsigned char all = kAsciiName.start[p[0]];
   // Names of up to 16 bytes, nearly all of them, without a loop: one look-up a byte.
   switch (size) {
     case 16: all &= entry[p[15]];  // fall through
@@ -267,15 +326,8 @@ inline bool IsXmlName(xml::text_ref name) {
       break;
     case 0:
       return false;
-    default: {
-      std::size_t i = 1;
-      for (; i + 4 <= size; i += 4) {
-        all &= entry[p[i]] & entry[p[i + 1]] & entry[p[i + 2]] & entry[p[i + 3]];
-      }
-      for (; i < size; ++i) all &= entry[p[i]];
-      if (all != 0) return true;
-      break;
-    }
+    default:
+      return IsLongXmlName(p, size);
   }
   return xml::detail::IsXmlName(name.data(), size);
 }
@@ -315,6 +367,14 @@ inline bool HoldsNul(const char* p, std::size_t size) {
   return false;
 }
 
+// Whether a string holds a NUL. Its text ends in a NUL (c_str), so strlen stops short of its
+// size exactly when it holds one: from 9 bytes on, one call to the C library's scan costs
+// less than looking at the words here.
+inline bool HoldsNul(const std::string& text) {
+  return text.size() > 8 ? std::strlen(text.c_str()) != text.size()
+                         : HoldsNul(text.data(), text.size());
+}
+
 // A name that holds a NUL names nothing; pugixml would match the part before the NUL.
 inline bool HoldsNul(xml::text_ref name) { return HoldsNul(name.data(), name.size()); }
 
@@ -350,10 +410,11 @@ pugi::xml_node FindChild(pugi::xml_node node, xml::text_ref name) {
 }
 
 // The root element: for a document that CreateNew made, the one CreateRootNode made (or none);
-// else the first top-level element, by one call into pugixml, which walks the top-level
-// nodes itself.
+// for a parsed one, the one its checks found; else (not reached) the first top-level element,
+// by one call into pugixml, which walks the top-level nodes itself.
 pugi::xml_node RootElement(const xml::detail::document_impl* doc) {
   if (doc->created) return xml::detail::NodeFromBytes(doc->log.root);
+  if (doc->parsedRoot != nullptr) return xml::detail::NodeFromBytes(doc->parsedRoot);
   return doc->doc.document_element();
 }
 
@@ -402,11 +463,10 @@ COMMONLIB_XML_INLINE const char* GetRequired(const xml::detail::document_impl* d
 // pugixml's declaration, which starts every document it writes.
 const std::size_t kDeclarationSize = sizeof("<?xml version=\"1.0\"?>") - 1;
 
-// Adds to a document's plainSize when it is known. A change that fails half-way leaves it a
-// little short, which costs no more than a step of growth in Serialize.
-void AddPlainSize(xml::detail::document_impl* doc, std::size_t added) {
-  if (doc->plainSize != 0) doc->plainSize += added;
-}
+// Adds to a document's plainSize, without a test: it is read only for a document that
+// CreateNew made. A change that fails half-way leaves it a little short, which costs no more
+// than a step of growth in Serialize.
+void AddPlainSize(xml::detail::document_impl* doc, std::size_t added) { doc->plainSize += added; }
 
 // The refusal of a name to be written; element is the element of an attribute, null for the
 // name of an element. Out of line: the check that calls it is inlined into every setter.
@@ -424,12 +484,12 @@ inline void CheckName(xml::text_ref name, const char* what, const pugi::xml_node
   if (!IsXmlName(name)) ThrowBadName(name, what, element);
 }
 
-// Appends the attribute, which the element does not have, and sets its value; signature,
-// when not null, is the write log's signature of the element, which takes the name's bit.
+// Appends the attribute, whose name is checked and which the element does not have, and sets
+// its value; signature, when not null, is the write log's signature of the element, which
+// takes the name's bit.
 COMMONLIB_XML_INLINE void AppendAttribute(xml::detail::document_impl* doc, pugi::xml_node node,
                                           xml::text_ref name, const char* value, std::size_t size,
                                           std::uint64_t* signature, std::uint64_t bit) {
-  CheckName(name, "attribute name", &node);
   pugi::xml_attribute a = node.append_attribute(name.data());
   if (xml::detail::IsNull(a)) throw std::bad_alloc();
   if (signature != nullptr) *signature |= bit;
@@ -447,7 +507,7 @@ COMMONLIB_XML_COLD void SetSearched(xml::detail::document_impl* doc, pugi::xml_n
     AppendAttribute(doc, node, name, value, size, signature, bit);
     return;
   }
-  const std::size_t replaced = doc->plainSize != 0 ? std::strlen(a.value()) : 0;
+  const std::size_t replaced = doc->created ? std::strlen(a.value()) : 0;
   if (!a.set_value(value, size)) throw std::bad_alloc();
   AddPlainSize(doc, size - replaced);  // a shorter value wraps around to a subtraction
 }
@@ -458,6 +518,9 @@ COMMONLIB_XML_COLD void SetSearched(xml::detail::document_impl* doc, pugi::xml_n
 COMMONLIB_XML_INLINE void SetRaw(xml::detail::document_impl* doc, const void* element,
                                  pugi::xml_node node, xml::text_ref name, const char* value,
                                  std::size_t size) {
+  // Checked first, so that the bit is taken of a name of one byte at least, from the bytes
+  // the check has just read.
+  CheckName(name, "attribute name", &node);
   xml::detail::write_log& log = doc->log;
   const std::uint64_t bit = xml::detail::write_log::Bit(name.data(), name.size());
   std::uint64_t* signature = nullptr;
@@ -468,6 +531,7 @@ COMMONLIB_XML_INLINE void SetRaw(xml::detail::document_impl* doc, const void* el
   } else if (xml::detail::IsNull(node.first_attribute())) {
     log.element = element;
     log.signature = 0;
+    log.elementNameSize = 0;
     signature = &log.signature;
   }
   if (signature != nullptr && (*signature & bit) == 0) {
@@ -519,9 +583,9 @@ std::size_t NodeOffset(pugi::xml_node node, std::size_t fallback) {
 
 // Exactly one top-level element, nothing but white space around it, no document type
 // declaration after it. Only the top-level nodes are visited; what lies inside the root is
-// checked on the bytes (CheckMarkup).
-void CheckTopLevel(const std::string& input, const std::string& text,
-                   xml::detail::SourceEncoding encoding, const pugi::xml_document& doc) {
+// checked on the bytes (CheckMarkup). The root element.
+pugi::xml_node CheckTopLevel(const std::string& input, const std::string& text,
+                             xml::detail::SourceEncoding encoding, const pugi::xml_document& doc) {
   pugi::xml_node root;
   for (pugi::xml_node n = doc.first_child(); !xml::detail::IsNull(n); n = n.next_sibling()) {
     switch (n.type()) {
@@ -552,6 +616,7 @@ void CheckTopLevel(const std::string& input, const std::string& text,
   if (xml::detail::IsNull(root)) {
     ThrowParseError(input, text, encoding, "no root element", text.size());
   }
+  return root;
 }
 
 // Writes the decimal digits of value into the end of a buffer and returns where they start.
@@ -628,23 +693,30 @@ std::string CXmlNode::GetName() const { return access::Node(*this).name(); }
 
 CXmlNode CXmlNode::CreateChildNode(xml::text_ref name) {
   pugi::xml_node node = access::Node(*this);
-  xml::detail::write_log& log = doc_->log;
+  xml::detail::document_impl* const impl = doc_;
+  const void* const element = node_;
+  xml::detail::write_log& log = impl->log;
   CheckName(name, "element name", nullptr);
   // "<name/>"; a parent without children so far turns its "/>" into "></parent>".
   std::size_t added = name.size() + 3;
-  if (doc_->plainSize != 0 && log.parent != node_ && xml::detail::IsNull(node.first_child())) {
-    added += std::strlen(node.name()) + 2;
+  if (log.parent != element && impl->created) {
+    if (log.element == element && log.elementNameSize != 0) {
+      added += log.elementNameSize + 2;
+    } else if (xml::detail::IsNull(node.first_child())) {
+      added += std::strlen(node.name()) + 2;
+    }
   }
   const pugi::xml_node child = node.append_child(name.data());
   void* const created = xml::detail::HandleBytes(child);
   if (created == nullptr) throw std::bad_alloc();
-  AddPlainSize(doc_, added);
-  log.parent = node_;
+  AddPlainSize(impl, added);
+  log.parent = element;
   // A new element has no attributes: the log keeps its names from here on, so that its first
   // attribute needs no look at pugixml's tree.
   log.element = created;
   log.signature = 0;
-  return CXmlNode(doc_, created);
+  log.elementNameSize = name.size();
+  return CXmlNode(impl, created);
 }
 
 CXmlNode CXmlNode::GetFirstChildNode(xml::text_ref name) const {
@@ -676,7 +748,7 @@ bool CXmlNode::HasAttribute(xml::text_ref name) const {
 
 void CXmlNode::SetAttribute(xml::text_ref name, const std::string& value) {
   const pugi::xml_node node = access::Node(*this);
-  if (HoldsNul(value.data(), value.size())) ThrowNulValue(node, name);
+  if (HoldsNul(value)) ThrowNulValue(node, name);
   SetRaw(doc_, node_, node, name, value.data(), value.size());
 }
 
@@ -758,10 +830,10 @@ datetime::CDateTime CXmlNode::GetDateTimeAttribute(xml::text_ref name, xml::text
 // ---- CXmlDocument -------------------------------------------------------------------------
 
 CXmlDocument CXmlDocument::CreateNew() {
-  CXmlDocument result = access::NewDocument();
-  access::Doc(result)->plainSize = kDeclarationSize;
-  access::Doc(result)->created = true;
-  return result;
+  xml::detail::document_impl* const impl = xml::detail::CreateDocument();
+  impl->plainSize = kDeclarationSize;
+  impl->created = true;
+  return access::Document(impl);
 }
 
 CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
@@ -786,7 +858,7 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
     ThrowParseError(input, text, encoding, parsed.description(),
                     static_cast<std::size_t>(parsed.offset));
   }
-  CheckTopLevel(input, text, encoding, doc);
+  impl->parsedRoot = xml::detail::HandleBytes(CheckTopLevel(input, text, encoding, doc));
   if (!xml::detail::CheckMarkup(text, start, failure)) {
     ThrowParseError(input, text, encoding, failure.reason, failure.offset);
   }
@@ -799,17 +871,22 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
 }
 
 CXmlNode CXmlDocument::CreateRootNode(xml::text_ref name) {
-  pugi::xml_document& doc = access::Doc(*this)->doc;
-  const pugi::xml_node existing = RootElement(doc_);
+  xml::detail::document_impl* const impl = access::Doc(*this);
+  const pugi::xml_node existing = RootElement(impl);
   if (!xml::detail::IsNull(existing)) {
     throw CXmlException("document already has the root element " + Quote(existing.name()));
   }
   CheckName(name, "element name", nullptr);
-  const pugi::xml_node root = doc.append_child(name.data());
+  const pugi::xml_node root = impl->doc.append_child(name.data());
   if (xml::detail::IsNull(root)) throw std::bad_alloc();
-  access::Doc(*this)->log.root = xml::detail::HandleBytes(root);  // without attributes so far
-  AddPlainSize(doc_, name.size() + 3);                    // "<name/>"
-  return access::MakeNode(doc_, root);
+  xml::detail::write_log& log = impl->log;
+  log.root = xml::detail::HandleBytes(root);  // without attributes so far
+  // Also the element created last; its names are kept in rootSignature, which the setters
+  // look at first.
+  log.element = log.root;
+  log.elementNameSize = name.size();
+  AddPlainSize(impl, name.size() + 3);  // "<name/>"
+  return access::MakeNode(impl, root);
 }
 
 CXmlNode CXmlDocument::GetRootNode(xml::text_ref name) const {
@@ -828,7 +905,8 @@ CXmlNode CXmlDocument::GetRootNode() const {
 }
 
 std::string CXmlDocument::Serialize(bool formatted) const {
-  const pugi::xml_document& doc = access::Doc(*this)->doc;
+  const xml::detail::document_impl* const impl = access::Doc(*this);
+  const pugi::xml_document& doc = impl->doc;
   // A document without a root would not read back.
   if (xml::detail::IsNull(RootElement(doc_))) {
     throw CXmlException("document has no root element");
@@ -836,8 +914,8 @@ std::string CXmlDocument::Serialize(bool formatted) const {
   // One string reserved for the whole text (see plainSize); indentation, escapes beyond an
   // eighth and a parsed document's text make it grow.
   std::string out;
-  const std::size_t plain = access::Doc(*this)->plainSize;
-  out.reserve(plain != 0 ? plain + plain / 8 + 64 : 1024);
+  const std::size_t plain = impl->plainSize;
+  out.reserve(impl->created ? plain + plain / 8 + 64 : 1024);
   StringWriter writer(out);
   doc.save(writer, "\t", formatted ? pugi::format_indent : pugi::format_raw, pugi::encoding_utf8);
   return out;
