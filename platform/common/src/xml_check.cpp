@@ -17,6 +17,7 @@
 
 #include "exc/exc.h"
 #include "xml_chars.h"
+#include "xml_compiler.h"
 #include "xml_scan.h"
 
 namespace xml {
@@ -25,15 +26,6 @@ namespace detail {
 const char kDoctypeReason[] = "document type declarations are not supported";
 
 namespace {
-
-// What the checks do seldom (the general reading of a tag, comments and other rare markup,
-// repeated names, faults) is kept out of the one function the checks of a path are compiled
-// into, so that its registers serve the reading of the blocks.
-#if defined(__GNUC__) || defined(__clang__)
-#define COMMONLIB_XML_OUT_OF_LINE __attribute__((noinline))
-#else
-#define COMMONLIB_XML_OUT_OF_LINE
-#endif
 
 // ---- Characters ---------------------------------------------------------------------------
 
@@ -71,6 +63,11 @@ std::string Quoted(const unsigned char* begin, const unsigned char* end) {
 }
 
 // ---- Markup -------------------------------------------------------------------------------
+//
+// What the checks do seldom (the general reading of a tag, comments and other rare markup,
+// references past their common forms, repeated names, faults) is kept out of line
+// (COMMONLIB_XML_NOINLINE), out of the one function the checks of a path are compiled into,
+    // so that its registers serve the reading of the blocks.
 
 // A name seen on the current start tag, for the duplicate check.
 struct SeenName {
@@ -151,8 +148,8 @@ class MarkupChecker {
   }
 
  private:
-  COMMONLIB_XML_OUT_OF_LINE const unsigned char* Fail(const unsigned char* at,
-                                                      const std::string& reason) {
+  COMMONLIB_XML_NOINLINE const unsigned char* Fail(const unsigned char* at,
+                                                   const std::string& reason) {
     failure_.reason = reason;
     failure_.offset = static_cast<std::size_t>(at - begin_);
     return nullptr;
@@ -202,7 +199,7 @@ class MarkupChecker {
   }
 
   // Reference past its common forms.
-  COMMONLIB_XML_OUT_OF_LINE const unsigned char* OtherReference(const unsigned char* p) {
+  COMMONLIB_XML_NOINLINE const unsigned char* OtherReference(const unsigned char* p) {
     const unsigned char* q = p + 1;
     if (*q == '#') {
       ++q;
@@ -256,7 +253,7 @@ class MarkupChecker {
   }
 
   // p at "<!": a comment, a CDATA section or a document type declaration.
-  COMMONLIB_XML_OUT_OF_LINE const unsigned char* Declaration(const unsigned char* p) {
+  COMMONLIB_XML_NOINLINE const unsigned char* Declaration(const unsigned char* p) {
     const char* const s = reinterpret_cast<const char*>(p);
     if (std::strncmp(s, "<!--", 4) == 0) {
       // The first "--" after the opening must be the one that closes the comment.
@@ -280,7 +277,7 @@ class MarkupChecker {
   }
 
   // p at "<?". The XML declaration at the start has been checked already.
-  COMMONLIB_XML_OUT_OF_LINE const unsigned char* ProcessingInstruction(const unsigned char* p) {
+  COMMONLIB_XML_NOINLINE const unsigned char* ProcessingInstruction(const unsigned char* p) {
     const unsigned char* const target = p + 2;
     bool bad = false;
     const unsigned char* const end = ScanName(target, bad);
@@ -401,7 +398,7 @@ class MarkupChecker {
   // A start tag. pugixml has checked its form (names, white space between attributes,
   // '=' and matching quotes), so a name ends at the first '=', '/', '>' or byte up to
   // 0x20; what is left to check is non-ASCII names, repeated names and the values.
-  COMMONLIB_XML_OUT_OF_LINE const unsigned char* StartTag(const unsigned char* p) {
+  COMMONLIB_XML_NOINLINE const unsigned char* StartTag(const unsigned char* p) {
     const unsigned char* const name = p + 1;
     bool high = false;
     const unsigned char* q = NameEnd(name, high);
@@ -471,9 +468,9 @@ class MarkupChecker {
     return true;
   }
 
-  COMMONLIB_XML_OUT_OF_LINE bool RememberSlowly(TagNames& names, std::size_t count,
-                                                const unsigned char* attribute,
-                                                std::uint32_t size, std::uint64_t key) {
+  COMMONLIB_XML_NOINLINE bool RememberSlowly(TagNames& names, std::size_t count,
+                                             const unsigned char* attribute,
+                                             std::uint32_t size, std::uint64_t key) {
     if (count < kPairwiseAttributeLimit) {
       for (std::size_t i = 0; i < count; ++i) {
         if (names.keys[i] == key && names.sizes[i] == size &&
@@ -544,17 +541,17 @@ class MarkupChecker {
     return a.size == b.size && std::memcmp(a.begin, b.begin, a.size) == 0;
   }
 
-  COMMONLIB_XML_OUT_OF_LINE const unsigned char* Duplicate(const unsigned char* second,
-                                                           const unsigned char* secondEnd,
-                                                           const unsigned char* name,
-                                                           const unsigned char* nameEnd) {
+  COMMONLIB_XML_NOINLINE const unsigned char* Duplicate(const unsigned char* second,
+                                                        const unsigned char* secondEnd,
+                                                        const unsigned char* name,
+                                                        const unsigned char* nameEnd) {
     return Fail(second, "duplicate attribute " + Quoted(second, secondEnd) + " on element " +
                             Quoted(name, nameEnd));
   }
 
   // Among the names in many_ (in document order), the second occurrence of a repeated
   // name that comes first in the document, or null.
-  COMMONLIB_XML_OUT_OF_LINE const SeenName* FirstRepeated() {
+  COMMONLIB_XML_NOINLINE const SeenName* FirstRepeated() {
     sorted_.assign(many_.begin(), many_.end());
     std::sort(sorted_.begin(), sorted_.end(), [](const SeenName& a, const SeenName& b) {
       if (a.size != b.size) return a.size < b.size;
@@ -598,14 +595,14 @@ namespace {
 // The checks over the other paths, each a function of its own, so that the choice of path
 // below is a test and a jump.
 #ifdef COMMONLIB_XML_SCAN_SSE2
-COMMONLIB_XML_OUT_OF_LINE bool CheckMarkupSse2(const std::string& text, std::size_t start,
-                                               CheckFailure& failure) {
+COMMONLIB_XML_NOINLINE bool CheckMarkupSse2(const std::string& text, std::size_t start,
+                                            CheckFailure& failure) {
   return MarkupChecker<Sse2Path>(text, start, failure).Run();
 }
 #endif
 
-COMMONLIB_XML_OUT_OF_LINE bool CheckMarkupBytes(const std::string& text, std::size_t start,
-                                                CheckFailure& failure) {
+COMMONLIB_XML_NOINLINE bool CheckMarkupBytes(const std::string& text, std::size_t start,
+                                             CheckFailure& failure) {
   return MarkupChecker<BytePath>(text, start, failure).Run();
 }
 
