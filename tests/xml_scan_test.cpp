@@ -150,4 +150,86 @@ TEST(XmlScanPaths, GeneratedDocumentsGiveTheSameVerdictOnEveryPath) {
   EXPECT_GT(compared, 1000u);
 }
 
+// The five predefined entities and the references that only look like them, in values and in
+// text, at every distance from the end of the text (where fewer bytes follow the '&' than the
+// longest entity takes).
+TEST(XmlScanPaths, ReferencesNearTheEndOfTheText) {
+  struct Case {
+    const char* reference;
+    const char* reason;  // empty when accepted
+  };
+  const Case cases[] = {
+      {"&amp;", ""},
+      {"&lt;", ""},
+      {"&gt;", ""},
+      {"&quot;", ""},
+      {"&apos;", ""},
+      {"&#x41;", ""},
+      {"&#9;", ""},
+      {"&#10;", ""},
+      {"&#123;", ""},
+      {"&#0;", "character reference to U+0000, which XML cannot carry"},
+      {"&#00;", "character reference to U+0000, which XML cannot carry"},
+      {"&#1a;", "malformed character reference '&#1'"},
+      {"&#;", "malformed character reference '&#;'"},
+      {"&ampx;", "reference to the undeclared entity 'ampx'"},
+      {"&am;", "reference to the undeclared entity 'am'"},
+      {"&quo;", "reference to the undeclared entity 'quo'"},
+      {"&quott;", "reference to the undeclared entity 'quott'"},
+      {"&lte;", "reference to the undeclared entity 'lte'"},
+      {"&apos", "entity reference '&apos' without ';'"},
+      {"&amp", "entity reference '&amp' without ';'"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t pad = 0; pad < 80; ++pad) {
+      const std::string inValue = "<r a=\"" + Padding(pad) + c.reference + "\"/>";
+      const std::string inText = "<r>" + Padding(pad) + c.reference + "</r>";
+      for (const std::string& text : {inValue, inText}) {
+        if (!ParsedByPugixml(text)) continue;
+        const Verdict verdict = ExpectSameOnEveryPath(text);
+        EXPECT_EQ(verdict.reason, c.reason) << text;
+        if (c.reason[0] != '\0') {
+          EXPECT_EQ(verdict.offset, text.find('&')) << text;
+        }
+      }
+    }
+  }
+}
+
+// Repeated names found by the reading in 64-byte blocks wherever the blocks fall: a name
+// before, across and after a block boundary, the names' first bytes read near the end of the
+// text, names longer than a block, a long element name, white space before '='.
+TEST(XmlScanPaths, RepeatedNamesAtEveryPlaceOfTheBlocks) {
+  struct Shape {
+    std::string before;  // between the element name and the repeated names
+    std::string first;   // the first occurrence, the second one is " ab=\"3\""
+    std::string element;
+  };
+  const std::string longName = "n" + Padding(70);
+  const std::vector<Shape> shapes = {
+      {"", " ab=\"1\" cd=\"2\"", "r"},
+      {"", " ab =\"1\" cd=\"2\"", "r"},
+      {" " + longName + "=\"x\"", " ab=\"1\"", "r"},
+      {"", " ab=\"1\"", "e" + Padding(80)},
+      {" abc=\"1\" abd=\"2\"", " ab=\"1\"", "r"},
+  };
+  for (const Shape& shape : shapes) {
+    for (std::size_t pad = 0; pad < 140; ++pad) {
+      const std::string head = "<" + shape.element + " p=\"" + Padding(pad) + "\"" + shape.before;
+      const std::string repeated = head + shape.first + " ab=\"3\"/>";
+      const std::string distinct = head + shape.first + " ac=\"3\"/>";
+      ASSERT_TRUE(ParsedByPugixml(repeated)) << repeated;
+      const Verdict refused = ExpectSameOnEveryPath(repeated);
+      EXPECT_EQ(refused.reason, "duplicate attribute 'ab' on element '" + shape.element + "'")
+          << repeated;
+      EXPECT_EQ(refused.offset, repeated.rfind(" ab=") + 1) << repeated;
+      const Verdict accepted = ExpectSameOnEveryPath(distinct);
+      EXPECT_TRUE(accepted.ok) << distinct << ": " << accepted.reason;
+      // The same tags inside a root, with a tag after them in the same blocks.
+      const std::string inside = "<root>" + distinct + "<x y=\"1\"/></root>";
+      EXPECT_TRUE(ExpectSameOnEveryPath(inside).ok) << inside;
+    }
+  }
+}
+
 }  // namespace

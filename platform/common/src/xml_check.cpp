@@ -17,6 +17,7 @@
 
 #include "exc/exc.h"
 #include "xml_chars.h"
+#include "xml_compiler.h"
 #include "xml_scan.h"
 
 namespace xml {
@@ -62,6 +63,11 @@ std::string Quoted(const unsigned char* begin, const unsigned char* end) {
 }
 
 // ---- Markup -------------------------------------------------------------------------------
+//
+// What the checks do seldom (the general reading of a tag, comments and other rare markup,
+// references past their common forms, repeated names, faults) is kept out of line
+// (COMMONLIB_XML_NOINLINE), out of the one function the checks of a path are compiled into,
+    // so that its registers serve the reading of the blocks.
 
 // A name seen on the current start tag, for the duplicate check.
 struct SeenName {
@@ -91,13 +97,12 @@ const KeyMasks kKeyMasks = MakeKeyMasks();
 const std::size_t kPairwiseAttributeLimit = 32;
 
 // The attribute names of one start tag, as separate arrays of plain values (cheaper to fill
-// than records), and a filter with one bit per key: most names skip the comparisons.
+// than records), and a filter with one bit per key: most names skip the comparisons. The
+// count and the filter are the reader's own variables, so that they stay in registers.
 struct TagNames {
   const unsigned char* begins[kPairwiseAttributeLimit];
   std::uint32_t sizes[kPairwiseAttributeLimit];
   std::uint64_t keys[kPairwiseAttributeLimit];
-  std::size_t count;
-  std::uint64_t filter;
 };
 
 template <class Path>
@@ -113,9 +118,10 @@ class MarkupChecker {
     // The XML declaration most writers give has nothing to check.
     static const char kPlainDeclaration[] = "<?xml version=\"1.0\"?>";
     const unsigned char* p = start_;
-    if (std::strncmp(reinterpret_cast<const char*>(p), kPlainDeclaration,
-                     sizeof(kPlainDeclaration) - 1) == 0) {
-      p += sizeof(kPlainDeclaration) - 1;
+    const std::size_t declarationSize = sizeof(kPlainDeclaration) - 1;
+    if (static_cast<std::size_t>(end_ - p) >= declarationSize &&
+        std::memcmp(p, kPlainDeclaration, declarationSize) == 0) {
+      p += declarationSize;
     }
     for (;;) {
       p = Text(p);
@@ -142,7 +148,8 @@ class MarkupChecker {
   }
 
  private:
-  const unsigned char* Fail(const unsigned char* at, const std::string& reason) {
+  COMMONLIB_XML_NOINLINE const unsigned char* Fail(const unsigned char* at,
+                                                   const std::string& reason) {
     failure_.reason = reason;
     failure_.offset = static_cast<std::size_t>(at - begin_);
     return nullptr;
@@ -167,6 +174,32 @@ class MarkupChecker {
   // p at '&': one of the five predefined entities or a character reference. The byte after
   // it, or null.
   const unsigned char* Reference(const unsigned char* p) {
+    // The forms writers give, where the text holds five bytes after p: the predefined
+    // entities, told by comparisons of a few bytes (which compilers make one or two loads),
+    // and character references of one or two decimal digits (control characters), which
+    // name an XML character unless they name U+0000.
+    if (end_ - p > 5) {
+      if (p[1] == '#') {
+        const unsigned first = static_cast<unsigned>(p[2]) - '0';
+        const unsigned second = static_cast<unsigned>(p[3]) - '0';
+        if (first <= 9) {
+          if (p[3] == ';' && first != 0) return p + 4;
+          if (second <= 9 && p[4] == ';' && (first | second) != 0) return p + 5;
+        }
+      } else {
+        const char* const name = reinterpret_cast<const char*>(p + 1);
+        if (std::memcmp(name, "amp;", 4) == 0) return p + 5;
+        if (std::memcmp(name, "lt;", 3) == 0 || std::memcmp(name, "gt;", 3) == 0) return p + 4;
+        if (std::memcmp(name, "quot;", 5) == 0 || std::memcmp(name, "apos;", 5) == 0) {
+          return p + 6;
+        }
+      }
+    }
+    return OtherReference(p);
+  }
+
+  // Reference past its common forms.
+  COMMONLIB_XML_NOINLINE const unsigned char* OtherReference(const unsigned char* p) {
     const unsigned char* q = p + 1;
     if (*q == '#') {
       ++q;
@@ -220,7 +253,7 @@ class MarkupChecker {
   }
 
   // p at "<!": a comment, a CDATA section or a document type declaration.
-  const unsigned char* Declaration(const unsigned char* p) {
+  COMMONLIB_XML_NOINLINE const unsigned char* Declaration(const unsigned char* p) {
     const char* const s = reinterpret_cast<const char*>(p);
     if (std::strncmp(s, "<!--", 4) == 0) {
       // The first "--" after the opening must be the one that closes the comment.
@@ -244,7 +277,7 @@ class MarkupChecker {
   }
 
   // p at "<?". The XML declaration at the start has been checked already.
-  const unsigned char* ProcessingInstruction(const unsigned char* p) {
+  COMMONLIB_XML_NOINLINE const unsigned char* ProcessingInstruction(const unsigned char* p) {
     const unsigned char* const target = p + 2;
     bool bad = false;
     const unsigned char* const end = ScanName(target, bad);
@@ -267,80 +300,71 @@ class MarkupChecker {
   }
 
 #ifdef COMMONLIB_XML_SCAN_SSE2
-  // Bit i set when an odd number of the bits up to i are set.
-  static std::uint64_t PrefixXor(std::uint64_t x) {
-    x ^= x << 1;
-    x ^= x << 2;
-    x ^= x << 4;
-    x ^= x << 8;
-    x ^= x << 16;
-    x ^= x << 32;
-    return x;
-  }
-
   // The common start tag, 64 bytes at a time: ASCII names, values in double quotes without
   // '<', each name right before its '='. pugixml has matched the quotes, so the bytes inside
   // values are those after an odd number of quotes; a name starts after the last space
-  // outside values before its '='; references in values are checked one by one. The byte
+  // outside values before its '=' (the element name is followed by white space before any
+  // attribute, so it never is one); references in values are checked one by one. The byte
   // after the tag; null when the tag has another form or a fault, and StartTag must read it
   // (which then reports the first fault in the tag).
   const unsigned char* PlainStartTag(const unsigned char* p) {
     TagNames names;
-    names.count = 0;
-    names.filter = 0;
-    const unsigned char* name = p + 1;
-    const unsigned char* nameEnd = nullptr;
-    const unsigned char* lastSpace = nullptr;
-    std::uint64_t carry = 0;  // all ones when a chunk starts inside a value
+    std::size_t count = 0;
+    std::uint64_t filter = 0;
+    std::uint64_t lastSpaces = 0;  // the spaces outside values of the chunk before
+    std::uint64_t carry = 0;       // all ones when a chunk starts inside a value
+    std::uint64_t own = 1;         // the tag's own '<', in the first chunk
     for (const unsigned char* base = p;; base += 64) {
       const bool last = end_ - base < 64;
+      // Every name whose '=' is in the chunk starts before the chunk's end, so eight bytes can
+      // be read from it when the text goes on for eight bytes after the chunk.
+      const bool roomy = end_ - base >= 72;
       Chunk chunk;
       if (!last) {
         Path::ClassifyChunk(base, chunk);
       } else {
         LastChunk(base, chunk);
       }
-      if (base == p) chunk.markup &= ~std::uint64_t(1);  // the tag's own '<'
-      const std::uint64_t inside = PrefixXor(chunk.quote) ^ carry;
+      const std::uint64_t inside = Path::PrefixXor(chunk.quote) ^ carry;
       const std::uint64_t outside = ~inside;
       const std::uint64_t greater = chunk.greater & outside;
       const unsigned end = greater != 0 ? static_cast<unsigned>(__builtin_ctzll(greater)) : 64;
       const std::uint64_t tag = end >= 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << end) - 1;
-      // A single-quoted value or a name with non-ASCII bytes: the general reading.
-      if (chunk.odd & outside & tag) return nullptr;
-      // '<' or '&' can only be in values: '<' for the general reading to report, '&' to be
-      // checked as a reference.
-      for (std::uint64_t marks = chunk.markup & tag; marks != 0; marks &= marks - 1) {
-        const unsigned char* const mark = base + __builtin_ctzll(marks);
-        if (*mark == '<' || Reference(mark) == nullptr) return nullptr;
+      // A single-quoted value or a name with non-ASCII bytes: the general reading. '<' or '&'
+      // can only be in values: '<' for the general reading to report, '&' to be checked as a
+      // reference.
+      const std::uint64_t markup = chunk.markup & ~own;
+      if (((chunk.odd & outside) | markup) & tag) {
+        if (chunk.odd & outside & tag) return nullptr;
+        for (std::uint64_t marks = markup & tag; marks != 0; marks &= marks - 1) {
+          const unsigned char* const mark = base + __builtin_ctzll(marks);
+          if (*mark == '<' || Reference(mark) == nullptr) return nullptr;
+        }
       }
       const std::uint64_t spaces = chunk.space & outside & tag;
-      if (base == p) {
-        // The element name ends at the first space or '>' (or the '/' before it).
-        const std::uint64_t stops = (spaces | greater) & ~std::uint64_t(1);
-        if (stops == 0) return nullptr;
-        nameEnd = base + __builtin_ctzll(stops);
-        if (nameEnd[-1] == '/') --nameEnd;
-        if (nameEnd == name) return nullptr;
-      }
       std::uint64_t equals = chunk.equals & outside & tag;
       while (equals != 0) {
         const unsigned at = static_cast<unsigned>(__builtin_ctzll(equals));
         equals &= equals - 1;
         const std::uint64_t below = spaces & ((std::uint64_t(1) << at) - 1);
+        // A name that starts before the chunk before is left to the general reading.
         const unsigned char* const begin = below != 0 ? base + (64 - __builtin_clzll(below))
-                                           : lastSpace != nullptr ? lastSpace + 1
-                                                                  : nullptr;
+                                           : lastSpaces != 0 ? base - __builtin_clzll(lastSpaces)
+                                                             : nullptr;
         const unsigned char* const finish = base + at;
-        if (begin == nullptr || begin >= finish || begin <= nameEnd) return nullptr;
-        if (!Remember(names, begin, static_cast<std::uint32_t>(finish - begin))) return nullptr;
+        if (begin == nullptr || begin >= finish) return nullptr;
+        if (!Remember(names, count, filter, begin, static_cast<std::uint32_t>(finish - begin),
+                      roomy)) {
+          return nullptr;
+        }
       }
-      if (spaces != 0) lastSpace = base + (63 - __builtin_clzll(spaces));
       if (end < 64) {
-        if (names.count > kPairwiseAttributeLimit && FirstRepeated() != nullptr) return nullptr;
+        if (count > kPairwiseAttributeLimit && FirstRepeated() != nullptr) return nullptr;
         return base + end + 1;
       }
       if (last) return nullptr;
+      lastSpaces = spaces;
+      own = 0;
       carry = (inside >> 63) != 0 ? ~std::uint64_t(0) : 0;
     }
   }
@@ -374,7 +398,7 @@ class MarkupChecker {
   // A start tag. pugixml has checked its form (names, white space between attributes,
   // '=' and matching quotes), so a name ends at the first '=', '/', '>' or byte up to
   // 0x20; what is left to check is non-ASCII names, repeated names and the values.
-  const unsigned char* StartTag(const unsigned char* p) {
+  COMMONLIB_XML_NOINLINE const unsigned char* StartTag(const unsigned char* p) {
     const unsigned char* const name = p + 1;
     bool high = false;
     const unsigned char* q = NameEnd(name, high);
@@ -385,8 +409,8 @@ class MarkupChecker {
     const unsigned char* const nameEnd = q;
 
     TagNames names;
-    names.count = 0;
-    names.filter = 0;
+    std::size_t count = 0;
+    std::uint64_t filter = 0;
     for (;;) {
       // q is after the element name or after the closing quote of a value.
       if (!(ClassOf(*q) & kSpace)) break;
@@ -401,7 +425,9 @@ class MarkupChecker {
                                    Quoted(name, nameEnd) + " is not an XML name");
       }
       const std::uint32_t size = static_cast<std::uint32_t>(q - attribute);
-      if (!Remember(names, attribute, size)) return Duplicate(attribute, q, name, nameEnd);
+      if (!Remember(names, count, filter, attribute, size, false)) {
+        return Duplicate(attribute, q, name, nameEnd);
+      }
 
       if (*q != '=') q = SkipSpace(q);
       if (*q != '=') return Fail(q, "malformed attribute");
@@ -414,7 +440,7 @@ class MarkupChecker {
       ++q;
     }
     if (*q != '>' && !(*q == '/' && q[1] == '>')) return Fail(q, "malformed start tag");
-    if (names.count > kPairwiseAttributeLimit) {
+    if (count > kPairwiseAttributeLimit) {
       const SeenName* const duplicate = FirstRepeated();
       if (duplicate != nullptr) {
         return Duplicate(duplicate->begin, duplicate->begin + duplicate->size, name, nameEnd);
@@ -423,26 +449,28 @@ class MarkupChecker {
     return q + (*q == '>' ? 1 : 2);
   }
 
-  // Adds a name of the current start tag; false when it was there already. The common
-  // case (no filter bit taken yet) stays inline.
-  bool Remember(TagNames& names, const unsigned char* attribute, std::uint32_t size) {
-    const std::uint64_t key = Key(attribute, size);
+  // Adds a name of the current start tag to names (count of them so far, filter their
+  // bits); false when it was there already. The common case (no filter bit taken yet) stays
+  // inline. roomy tells that eight bytes can be read from the name.
+  bool Remember(TagNames& names, std::size_t& count, std::uint64_t& filter,
+                const unsigned char* attribute, std::uint32_t size, bool roomy) {
+    const std::uint64_t key = Key(attribute, size, roomy);
     const std::uint64_t bit = std::uint64_t(1) << ((key * 0x9E3779B97F4A7C15u) >> 58);
-    const std::size_t count = names.count;
-    if ((names.filter & bit) != 0 || count >= kPairwiseAttributeLimit) {
-      return RememberSlowly(names, attribute, size, key, bit);
+    if ((filter & bit) != 0 || count >= kPairwiseAttributeLimit) {
+      if (!RememberSlowly(names, count, attribute, size, key)) return false;
+    } else {
+      names.begins[count] = attribute;
+      names.sizes[count] = size;
+      names.keys[count] = key;
     }
-    names.filter |= bit;
-    names.begins[count] = attribute;
-    names.sizes[count] = size;
-    names.keys[count] = key;
-    names.count = count + 1;
+    filter |= bit;
+    ++count;
     return true;
   }
 
-  bool RememberSlowly(TagNames& names, const unsigned char* attribute, std::uint32_t size,
-                      std::uint64_t key, std::uint64_t bit) {
-    std::size_t& count = names.count;
+  COMMONLIB_XML_NOINLINE bool RememberSlowly(TagNames& names, std::size_t count,
+                                             const unsigned char* attribute,
+                                             std::uint32_t size, std::uint64_t key) {
     if (count < kPairwiseAttributeLimit) {
       for (std::size_t i = 0; i < count; ++i) {
         if (names.keys[i] == key && names.sizes[i] == size &&
@@ -450,7 +478,6 @@ class MarkupChecker {
           return false;
         }
       }
-      names.filter |= bit;
       names.begins[count] = attribute;
       names.sizes[count] = size;
       names.keys[count] = key;
@@ -461,7 +488,6 @@ class MarkupChecker {
       }
       many_.push_back({attribute, size});
     }
-    ++count;
     return true;
   }
 
@@ -497,9 +523,9 @@ class MarkupChecker {
 
   // A cheap filter of a name: its first eight bytes (fewer for shorter names). Equal names
   // give equal keys; equal keys are compared in full.
-  std::uint64_t Key(const unsigned char* name, std::uint32_t size) const {
+  std::uint64_t Key(const unsigned char* name, std::uint32_t size, bool roomy) const {
     std::uint64_t key = 0;
-    if (end_ - name >= 8) {
+    if (roomy || end_ - name >= 8) {
       // One load; the bytes after a short name are masked off, wherever the byte order
       // puts them.
       std::memcpy(&key, name, 8);
@@ -515,15 +541,17 @@ class MarkupChecker {
     return a.size == b.size && std::memcmp(a.begin, b.begin, a.size) == 0;
   }
 
-  const unsigned char* Duplicate(const unsigned char* second, const unsigned char* secondEnd,
-                                 const unsigned char* name, const unsigned char* nameEnd) {
+  COMMONLIB_XML_NOINLINE const unsigned char* Duplicate(const unsigned char* second,
+                                                        const unsigned char* secondEnd,
+                                                        const unsigned char* name,
+                                                        const unsigned char* nameEnd) {
     return Fail(second, "duplicate attribute " + Quoted(second, secondEnd) + " on element " +
                             Quoted(name, nameEnd));
   }
 
   // Among the names in many_ (in document order), the second occurrence of a repeated
   // name that comes first in the document, or null.
-  const SeenName* FirstRepeated() {
+  COMMONLIB_XML_NOINLINE const SeenName* FirstRepeated() {
     sorted_.assign(many_.begin(), many_.end());
     std::sort(sorted_.begin(), sorted_.end(), [](const SeenName& a, const SeenName& b) {
       if (a.size != b.size) return a.size < b.size;
@@ -564,7 +592,26 @@ bool IsXmlName(const char* name, std::size_t size) {
 
 namespace {
 
+// The checks over the other paths, each a function of its own, so that the choice of path
+// below is a test and a jump.
+#ifdef COMMONLIB_XML_SCAN_SSE2
+COMMONLIB_XML_NOINLINE bool CheckMarkupSse2(const std::string& text, std::size_t start,
+                                            CheckFailure& failure) {
+  return MarkupChecker<Sse2Path>(text, start, failure).Run();
+}
+#endif
+
+COMMONLIB_XML_NOINLINE bool CheckMarkupBytes(const std::string& text, std::size_t start,
+                                             CheckFailure& failure) {
+  return MarkupChecker<BytePath>(text, start, failure).Run();
+}
+
 #ifdef COMMONLIB_XML_SCAN_AVX2
+// Whether the processor runs the AVX2 path, which also multiplies without carries.
+bool HasAvx2() {
+  return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("pclmul") != 0;
+}
+
 // The checks over the AVX2 path, compiled for AVX2 as one function, so that the scans inline
 // into the checks that call them.
 COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((flatten)) bool CheckMarkupAvx2(
@@ -587,7 +634,7 @@ bool HasScanPath(ScanPath path) {
 #endif
     case ScanPath::kAvx2:
 #ifdef COMMONLIB_XML_SCAN_AVX2
-      return __builtin_cpu_supports("avx2") != 0;
+      return HasAvx2();
 #else
       return false;
 #endif
@@ -599,17 +646,17 @@ bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failu
   switch (path) {
 #ifdef COMMONLIB_XML_SCAN_AVX2
     case ScanPath::kAvx2:
-      if (__builtin_cpu_supports("avx2")) return CheckMarkupAvx2(text, start, failure);
+      if (HasAvx2()) return CheckMarkupAvx2(text, start, failure);
       break;
 #endif
 #ifdef COMMONLIB_XML_SCAN_SSE2
     case ScanPath::kSse2:
-      return MarkupChecker<Sse2Path>(text, start, failure).Run();
+      return CheckMarkupSse2(text, start, failure);
 #endif
     default:
       break;
   }
-  return MarkupChecker<BytePath>(text, start, failure).Run();
+  return CheckMarkupBytes(text, start, failure);
 }
 
 bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure) {

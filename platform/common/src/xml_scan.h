@@ -18,8 +18,11 @@
 #define COMMONLIB_XML_SCAN_SSE2 1
 #if defined(__x86_64__) && (defined(__clang__) || (defined(__GNUC__) && __GNUC__ >= 5))
 #include <immintrin.h>
+#include <wmmintrin.h>
 #define COMMONLIB_XML_SCAN_AVX2 1
-#define COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((target("avx2")))
+// AVX2 comes with carry-less multiplication (PCLMUL) on every processor that has it; the path
+// is taken where the processor has both.
+#define COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((target("avx2,pclmul")))
 #endif
 #endif
 
@@ -99,9 +102,22 @@ struct Chunk {
 //                 the end of a name: '=', '/', '>' or a byte up to 0x20; then size is where
 //                 and high whether a byte >= 0x80 comes before it
 //   ClassifyChunk(p, chunk)  the bit masks of the 64 bytes at p
+//   PrefixXor(x)  bit i set when an odd number of the bits of x up to i are set
+
+// PrefixXor by shifts: six shifts and six exclusive ors.
+inline std::uint64_t PrefixXorByShifts(std::uint64_t x) {
+  x ^= x << 1;
+  x ^= x << 2;
+  x ^= x << 4;
+  x ^= x << 8;
+  x ^= x << 16;
+  x ^= x << 32;
+  return x;
+}
 
 struct BytePath {
   static const bool kBlocks = false;
+  static std::uint64_t PrefixXor(std::uint64_t x) { return PrefixXorByShifts(x); }
   static const unsigned char* Find(const unsigned char* p, const unsigned char*, unsigned char,
                                    unsigned char, unsigned char) {
     return p;
@@ -127,6 +143,7 @@ struct BytePath {
 #ifdef COMMONLIB_XML_SCAN_SSE2
 struct Sse2Path {
   static const bool kBlocks = true;
+  static std::uint64_t PrefixXor(std::uint64_t x) { return PrefixXorByShifts(x); }
 
   static const unsigned char* Find(const unsigned char* p, const unsigned char* end,
                                    unsigned char a, unsigned char b, unsigned char c) {
@@ -191,9 +208,35 @@ struct Sse2Path {
 #endif
 
 #ifdef COMMONLIB_XML_SCAN_AVX2
+// The bytes a block is compared against, 32 of each, kept in memory: a compare takes its
+// operand from there in one instruction, where a constant broadcast into a register would be
+// made again for every block (the calls in the checks keep no vector register alive).
+struct Lanes {
+  alignas(32) unsigned char of[7][32];
+};
+
+constexpr Lanes MakeLanes() {
+  const unsigned char bytes[7] = {'"', '=', '>', 0x20, '<', '&', '\''};
+  Lanes lanes{};
+  for (int i = 0; i < 7; ++i) {
+    for (int j = 0; j < 32; ++j) lanes.of[i][j] = bytes[i];
+  }
+  return lanes;
+}
+
+constexpr Lanes kLanes = MakeLanes();
+
 // 32 bytes at a time; names are short, so their ends are found 16 bytes at a time as on SSE2.
 struct Avx2Path {
   static const bool kBlocks = true;
+
+  // x multiplied without carries by all ones: bit i of the product is the exclusive or of
+  // the bits of x up to i.
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static std::uint64_t PrefixXor(std::uint64_t x) {
+    const __m128i product = _mm_clmulepi64_si128(
+        _mm_cvtsi64_si128(static_cast<long long>(x)), _mm_set1_epi8(-1), 0);
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
+  }
 
   COMMONLIB_XML_SCAN_TARGET_AVX2 static const unsigned char* Find(const unsigned char* p,
                                                                   const unsigned char* end,
@@ -223,17 +266,20 @@ struct Avx2Path {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(lanes));
   }
 
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static __m256i Lane(const Lanes* lanes, int which) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes->of[which]));
+  }
+
   COMMONLIB_XML_SCAN_TARGET_AVX2 static void ClassifyChunk(const unsigned char* p, Chunk& chunk) {
-    const __m256i quote = _mm256_set1_epi8('"');
-    const __m256i equals = _mm256_set1_epi8('=');
-    const __m256i greater = _mm256_set1_epi8('>');
-    const __m256i space = _mm256_set1_epi8(0x20);
-    const __m256i less = _mm256_set1_epi8('<');
-    const __m256i ampersand = _mm256_set1_epi8('&');
-    const __m256i apostrophe = _mm256_set1_epi8('\'');
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    // The compiler is not to see what the lanes hold, or it builds them in registers again.
+    const Lanes* lanes = &kLanes;
+    __asm__("" : "+r"(lanes));
+    const __m256i quote = Lane(lanes, 0), equals = Lane(lanes, 1), greater = Lane(lanes, 2),
+                  space = Lane(lanes, 3), less = Lane(lanes, 4), ampersand = Lane(lanes, 5),
+                  apostrophe = Lane(lanes, 6);
+    const __m256i zero = _mm256_setzero_si256();
     chunk.quote = Bits(_mm256_cmpeq_epi8(lo, quote)) | Bits(_mm256_cmpeq_epi8(hi, quote)) << 32;
     chunk.equals = Bits(_mm256_cmpeq_epi8(lo, equals)) | Bits(_mm256_cmpeq_epi8(hi, equals)) << 32;
     chunk.greater = Bits(_mm256_cmpeq_epi8(lo, greater)) | Bits(_mm256_cmpeq_epi8(hi, greater))
