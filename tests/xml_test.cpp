@@ -427,6 +427,42 @@ TEST(XmlElements, RootChecks) {
             "Other");
 }
 
+// A name passed as a std::string may hold a NUL; it then names nothing, though the part before
+// the NUL names an attribute or element (a name passed as a C string ends at its NUL).
+TEST(XmlElements, NameHoldingNulNamesNothing) {
+  const CXmlDocument doc =
+      CXmlDocument::Unserialize("<R a=\"1\" t=\"true\" n=\"7\"><C/><C/></R>");
+  const CXmlNode root = doc.GetRootNode("R");
+  struct Row {
+    std::string name;
+    std::string shown;
+  };
+  const Row rows[] = {{std::string("a\0b", 3), "a\\0b"},
+                      {std::string("a\0", 2), "a\\0"},
+                      {std::string("t\0", 2), "t\\0"},
+                      {std::string("n\0\0", 3), "n\\0\\0"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.shown);
+    EXPECT_FALSE(root.HasAttribute(row.name));
+    EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.GetAttribute(row.name); }),
+              "element 'R' at line 1, column 1 has no attribute '" + row.shown + "'");
+  }
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.GetBoolAttribute(std::string("t\0", 2)); }),
+            "element 'R' at line 1, column 1 has no attribute 't\\0'");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.GetUint64Attribute(std::string("n\0", 2)); }),
+            "element 'R' at line 1, column 1 has no attribute 'n\\0'");
+  EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.GetFirstChildNode(std::string("C\0", 2)); }),
+            "element 'R' at line 1, column 1 has no child element 'C\\0'");
+  EXPECT_TRUE(root.GetChildNodes(std::string("C\0", 2)).empty());
+  // The same names as C strings, and as std::strings without the NUL, are found.
+  const char* const text = "a\0b";
+  EXPECT_EQ(root.GetAttribute(text), "1");
+  EXPECT_EQ(root.GetAttribute(std::string("a")), "1");
+  EXPECT_TRUE(root.GetBoolAttribute("t"));
+  EXPECT_EQ(root.GetUint64Attribute(std::string("n")), 7u);
+  EXPECT_EQ(root.GetChildNodes(std::string("C")).size(), 2u);
+}
+
 TEST(XmlElements, NamesMustBeXmlNames) {
   const char* const good[] = {"a",
                               "A1",
