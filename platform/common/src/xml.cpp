@@ -376,9 +376,7 @@ inline bool HoldsNul(const std::string& text) {
 }
 
 // A name that holds a NUL names nothing; pugixml would match the part before the NUL.
-inline bool HoldsNul(xml::text_ref name) {
-  return !name.knownWithoutNul() && HoldsNul(name.data(), name.size());
-}
+inline bool HoldsNul(xml::text_ref name) { return HoldsNul(name.data(), name.size()); }
 
 [[noreturn]] COMMONLIB_XML_COLD void ThrowNulValue(pugi::xml_node node, xml::text_ref name) {
   throw CXmlException("attribute " + Quote(name) + " of element " + Quote(node.name()) +

@@ -19,19 +19,13 @@ struct access;
 // std::string without copying. It must outlive the call it is passed to.
 class text_ref {
  public:
-  text_ref(const char* text)  // NOLINT: implicit
-      : data_(text), size_(std::strlen(text) | NoNulBit()) {}
+  text_ref(const char* text) : data_(text), size_(std::strlen(text)) {}  // NOLINT: implicit
   text_ref(const std::string& text) : data_(text.c_str()), size_(text.size()) {}  // NOLINT
   const char* data() const { return data_; }
-  std::size_t size() const { return size_ & ~NoNulBit(); }
-  // Whether the text is known to hold no NUL byte: one taken from a NUL-terminated text, whose
-  // size strlen gave. A std::string may hold NUL bytes anywhere.
-  bool knownWithoutNul() const { return (size_ & NoNulBit()) != 0; }
-  std::string str() const { return std::string(data_, size()); }
+  std::size_t size() const { return size_; }
+  std::string str() const { return std::string(data_, size_); }
 
  private:
-  // The top bit of the size, which no text's size reaches, tells a NUL-terminated text.
-  static constexpr std::size_t NoNulBit() { return ~(~std::size_t(0) >> 1); }
   const char* data_;
   std::size_t size_;
 };
