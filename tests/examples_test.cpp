@@ -6,13 +6,12 @@
 #include <dirent.h>
 
 #include <exception>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "zelclientinteractionlib/SEventConfig.h"
 #include "zelclientinteractionlib/SJobConfiguration.h"
 #include "zelclientinteractionlib/SSessionSerialization.h"
@@ -34,12 +33,6 @@ const std::string kExamples = std::string(ZELCI_SOURCE_DIR) + "/examples/";
 // Stands in a message for the whole text of the document, which the guards quote.
 const std::string kDocument = "{document}";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  EXPECT_TRUE(in.good()) << path;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 using Reader = std::function<void(const std::string&)>;
 
 const Reader kEventConfig = [](const std::string& xml) { SEventConfig::FromXmlString(xml); };
@@ -51,24 +44,14 @@ const Reader kProductInfo = [](const std::string& xml) { SZelProductInfo::FromXm
 const Reader kVersion = [](const std::string& xml) { SVersionSerialization::FromXmlString(xml, ""); };
 const Reader kOwnership = [](const std::string& xml) { SZelOwnershipInfo::FromXmlString(xml); };
 
-void Collect(const std::exception& e, std::vector<std::string>& messages) {
-  messages.push_back(e.what());
-  try {
-    std::rethrow_if_nested(e);
-  } catch (const std::exception& cause) {
-    Collect(cause, messages);
-  }
-}
-
 // The messages of what read threw, outermost first; empty when it read.
 std::vector<std::string> Chain(const Reader& read, const std::string& xml) {
-  std::vector<std::string> messages;
   try {
     read(xml);
   } catch (const std::exception& e) {
-    Collect(e, messages);
+    return test_support::MessageChain(e);
   }
-  return messages;
+  return {};
 }
 
 struct BadExample {
@@ -140,7 +123,7 @@ std::string WithDocument(std::string message, const std::string& document) {
 TEST(Examples, BadExamplesFailForTheirReason) {
   for (const BadExample& example : BadExamples()) {
     SCOPED_TRACE(example.file);
-    const std::string document = ReadFile(kExamples + example.file);
+    const std::string document = test_support::ReadFile(kExamples + example.file);
     std::vector<std::string> expected;
     for (const std::string& message : example.chain) {
       expected.push_back(WithDocument(message, document));

@@ -11,7 +11,6 @@
 #include <exception>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "tebplatform/model/structs/SBackupJob.h"
 #include "tebplatform/model/structs/SJobFilter.h"
 #include "tebplatform/model/structs/SJobSession.h"
+#include "test_support.h"
 #include "zelclientinteractionlib/SEventConfig.h"
 #include "zelclientinteractionlib/SJobConfiguration.h"
 #include "zelclientinteractionlib/SSessionSerialization.h"
@@ -234,20 +234,11 @@ std::string GoldenPath(const std::string& file) {
   return std::string(ZELCI_SOURCE_DIR) + "/tests/golden/" + file;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in.good()) << "cannot read " << path;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // An exception's message followed by those of the causes nested in it.
 std::string Messages(const std::exception& e) {
-  std::string text = e.what();
-  try {
-    std::rethrow_if_nested(e);
-  } catch (const std::exception& cause) {
-    text += " <- " + Messages(cause);
-  }
+  const std::vector<std::string> chain = test_support::MessageChain(e);
+  std::string text = chain.front();
+  for (std::size_t i = 1; i < chain.size(); ++i) text += " <- " + chain[i];
   return text;
 }
 
@@ -266,7 +257,7 @@ TEST(Golden, WritersGiveTheCommittedBytes) {
       std::ofstream(GoldenPath(golden.file), std::ios::binary) << written;
       continue;
     }
-    EXPECT_EQ(ReadFile(GoldenPath(golden.file)), written);
+    EXPECT_EQ(test_support::ReadFile(GoldenPath(golden.file)), written);
   }
 }
 
@@ -274,7 +265,7 @@ TEST(Golden, CommittedDocumentsReadBackToTheirRecords) {
   for (const Golden& golden : Documents()) {
     SCOPED_TRACE(golden.file);
     try {
-      golden.readBack(ReadFile(GoldenPath(golden.file)));
+      golden.readBack(test_support::ReadFile(GoldenPath(golden.file)));
     } catch (const std::exception& e) {
       ADD_FAILURE() << "reading failed: " << Messages(e);
     }

@@ -1,9 +1,13 @@
 // Helpers shared by the tests: reading start tags straight from serialized text (so attribute
-// order is seen as written, not as the XML component reports it), and running commands.
+// order is seen as written, not as the XML component reports it), reading files, the messages
+// of nested exceptions, and running commands.
 #ifndef ZELCLIENTINTERACTIONLIB_TESTS_TEST_SUPPORT_H_
 #define ZELCLIENTINTERACTIONLIB_TESTS_TEST_SUPPORT_H_
 
 #include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -14,6 +18,25 @@
 #include <gtest/gtest.h>
 
 namespace test_support {
+
+// The bytes of a file; a file that cannot be opened fails the test and reads as empty.
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  EXPECT_TRUE(in.good()) << "cannot read " << path;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The message of an exception and those of the causes nested in it, outermost first.
+inline std::vector<std::string> MessageChain(const std::exception& e) {
+  std::vector<std::string> messages{e.what()};
+  try {
+    std::rethrow_if_nested(e);
+  } catch (const std::exception& cause) {
+    const std::vector<std::string> inner = MessageChain(cause);
+    messages.insert(messages.end(), inner.begin(), inner.end());
+  }
+  return messages;
+}
 
 // Attribute names with their raw (still escaped) values, in the order of the text.
 using Attributes = std::vector<std::pair<std::string, std::string>>;

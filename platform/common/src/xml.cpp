@@ -64,7 +64,7 @@ struct write_log {
   const void* parent;           // pugixml's node of an element known to have children, or null
 };
 
-// A document shared by its handles; destroyed when the last handle goes (see Dispose).
+// A document shared by its handles; deleted when the last handle goes (see Release).
 struct document_impl {
   document_impl() : refs(0), plainSize(0), created(false) {}
   pugi::xml_document doc;
@@ -124,13 +124,9 @@ inline pugi::xml_node NodeFromBytes(const void* bytes) {
   return node;
 }
 
-// A new document, on the heap (see Dispose).
-document_impl* CreateDocument();
-
 // Builds handles and reaches their insides.
 struct access {
-  static xmlpp::CXmlDocument NewDocument() { return Document(CreateDocument()); }
-  static xmlpp::CXmlDocument Document(document_impl* doc) { return xmlpp::CXmlDocument(doc); }
+  static xmlpp::CXmlDocument NewDocument() { return xmlpp::CXmlDocument(new document_impl()); }
   static xmlpp::CXmlNode MakeNode(document_impl* doc, pugi::xml_node node) {
     return xmlpp::CXmlNode(doc, HandleBytes(node));
   }
@@ -164,10 +160,6 @@ inline bool SingleThreaded() {
 #endif
 }
 
-// Destroys the document and releases its storage. Nothing is kept for the next document:
-// the component keeps no state between calls.
-void Dispose(document_impl* doc) { delete doc; }
-
 // The count is changed by plain loads and stores while the process runs one thread, which
 // spares the locked instructions a handle's copy and destruction would cost; atomically once
 // it runs threads (the thread that starts another has finished its plain stores by then).
@@ -179,20 +171,19 @@ inline void AddRef(document_impl* doc) {
   }
 }
 
-// Drops a reference and frees the document with the last one.
+// Drops a reference and deletes the document with the last one. Nothing of it is kept for the
+// next document: the component keeps no state between calls.
 inline void Release(document_impl* doc) {
   if (SingleThreaded()) {
     const long left = doc->refs.load(std::memory_order_relaxed) - 1;
     doc->refs.store(left, std::memory_order_relaxed);
-    if (left == 0) Dispose(doc);
+    if (left == 0) delete doc;
   } else if (doc->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    Dispose(doc);
+    delete doc;
   }
 }
 
 }  // namespace
-
-document_impl* CreateDocument() { return new document_impl(); }
 }  // namespace detail
 
 xml_holder_t::xml_holder_t(detail::document_impl* doc) noexcept : doc_(doc) {
@@ -830,10 +821,11 @@ datetime::CDateTime CXmlNode::GetDateTimeAttribute(xml::text_ref name, xml::text
 // ---- CXmlDocument -------------------------------------------------------------------------
 
 CXmlDocument CXmlDocument::CreateNew() {
-  xml::detail::document_impl* const impl = xml::detail::CreateDocument();
+  CXmlDocument result = access::NewDocument();
+  xml::detail::document_impl* const impl = access::Doc(result);
   impl->plainSize = kDeclarationSize;
   impl->created = true;
-  return access::Document(impl);
+  return result;
 }
 
 CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
