@@ -13,9 +13,12 @@ them (the first and third quartiles), which tells how far one run may be trusted
 
 BENCH is the Release zelci_bench; RUNS the pairs per case (default 21); CPU, when given, the
 processor every run is pinned to (taskset), which keeps the runs off a processor that another
-job holds.
+job holds. PAIRS_FILTER, when set, is a regular expression: only the cases whose name
+(document/operation, or document/operation/size) it finds are run.
 """
 import json
+import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -25,6 +28,10 @@ import sys
 CASES = [("EventConfig", "write", None), ("EventConfig", "read", None),
          ("SessionInfo", "write", None), ("SessionInfo", "read", None)]
 CASES += [("JobConfiguration", op, n) for op in ("write", "read") for n in (0, 10, 1000, 100000)]
+
+
+def case_name(document, operation, size):
+    return f"{document}/{operation}" + ("" if size is None else f"/{size}")
 
 
 def name(document, operation, size, implementation):
@@ -56,10 +63,15 @@ def main():
     bench = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 21
     cpu = int(sys.argv[3]) if len(sys.argv) > 3 else None
-    ratios = {case: [] for case in CASES}
-    times = {case: ([], []) for case in CASES}
+    only = re.compile(os.environ.get("PAIRS_FILTER", ""))
+    cases = [c for c in CASES if only.search(case_name(*c))]
+    if not cases:
+        print("pairs.py: no case matches PAIRS_FILTER", file=sys.stderr)
+        return 2
+    ratios = {case: [] for case in cases}
+    times = {case: ([], []) for case in cases}
     for _ in range(runs):
-        for case in CASES:
+        for case in cases:
             ratio, ours, raw = run_pair(bench, cpu, *case)
             ratios[case].append(ratio)
             times[case][0].append(ours)
@@ -70,7 +82,7 @@ def main():
     print()
     print("| case | ours / raw pugixml | quartiles | ours | raw pugixml |")
     print("|---|---:|---:|---:|---:|")
-    for case in CASES:
+    for case in cases:
         document, operation, size = case
         label = f"{document} {operation}" + ("" if size is None else f", {size} filters")
         q = statistics.quantiles(ratios[case], n=4) if runs > 1 else ratios[case] * 3

@@ -124,9 +124,31 @@ inline pugi::xml_node NodeFromBytes(const void* bytes) {
   return node;
 }
 
+// The bytes allocated with a document after it: where pugixml parses a copy of the text in
+// place, so that the copy takes no allocation of its own and lives exactly as long as the tree
+// that points into it.
+inline char* TextRoom(document_impl* doc) { return reinterpret_cast<char*>(doc + 1); }
+
+// Frees a document that access::NewDocument made.
+inline void DeleteDocument(document_impl* doc) {
+  doc->~document_impl();
+  ::operator delete(static_cast<void*>(doc));
+}
+
 // Builds handles and reaches their insides.
 struct access {
-  static xmlpp::CXmlDocument NewDocument() { return xmlpp::CXmlDocument(new document_impl()); }
+  // A new document with room for textSize bytes after it (see TextRoom).
+  static xmlpp::CXmlDocument NewDocument(std::size_t textSize) {
+    void* const memory = ::operator new(sizeof(document_impl) + textSize);
+    document_impl* doc;
+    try {
+      doc = new (memory) document_impl();
+    } catch (...) {
+      ::operator delete(memory);
+      throw;
+    }
+    return xmlpp::CXmlDocument(doc);
+  }
   static xmlpp::CXmlNode MakeNode(document_impl* doc, pugi::xml_node node) {
     return xmlpp::CXmlNode(doc, HandleBytes(node));
   }
@@ -177,9 +199,9 @@ inline void Release(document_impl* doc) {
   if (SingleThreaded()) {
     const long left = doc->refs.load(std::memory_order_relaxed) - 1;
     doc->refs.store(left, std::memory_order_relaxed);
-    if (left == 0) delete doc;
+    if (left == 0) DeleteDocument(doc);
   } else if (doc->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    delete doc;
+    DeleteDocument(doc);
   }
 }
 
@@ -821,7 +843,7 @@ datetime::CDateTime CXmlNode::GetDateTimeAttribute(xml::text_ref name, xml::text
 // ---- CXmlDocument -------------------------------------------------------------------------
 
 CXmlDocument CXmlDocument::CreateNew() {
-  CXmlDocument result = access::NewDocument();
+  CXmlDocument result = access::NewDocument(0);
   xml::detail::document_impl* const impl = access::Doc(result);
   impl->plainSize = kDeclarationSize;
   impl->created = true;
@@ -840,11 +862,16 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
     ThrowParseError(input, *prepared, encoding, failure.reason, failure.offset);
   }
   const std::string& text = *prepared;
-  CXmlDocument result = access::NewDocument();
+  // pugixml parses a copy of the text that ends in a NUL, the one that load_buffer would make
+  // for itself: it takes the last byte of the buffer as the end, and a text whose own last
+  // byte ended the parse would be read differently (trailing text after the root let through).
+  CXmlDocument result = access::NewDocument(text.size() + 1);
   xml::detail::document_impl* const impl = access::Doc(result);
   pugi::xml_document& doc = impl->doc;
+  char* const copy = xml::detail::TextRoom(impl);
+  std::memcpy(copy, text.c_str(), text.size() + 1);
   const pugi::xml_parse_result parsed =
-      doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
+      doc.load_buffer_inplace(copy, text.size() + 1, kParseFlags, pugi::encoding_utf8);
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
   if (!parsed) {
     ThrowParseError(input, text, encoding, parsed.description(),
