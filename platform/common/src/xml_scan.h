@@ -270,28 +270,31 @@ struct Avx2Path {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes->of[which]));
   }
 
-  COMMONLIB_XML_SCAN_TARGET_AVX2 static void ClassifyChunk(const unsigned char* p, Chunk& chunk) {
-    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    // The compiler is not to see what the lanes hold, or it builds them in registers again.
+  // The masks of 32 bytes, one bit per byte, in the low half of each field of chunk, or
+  // in the high half with shift 32.
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static void ClassifyHalf(__m256i v, int shift, Chunk& chunk) {
+    // The compiler is not to see what the lanes hold, or it builds them in registers again;
+    // each lane is read once, right into its compare, so that none is kept in a register
+    // (with too few registers for all, they were copied to the stack for every block).
     const Lanes* lanes = &kLanes;
-    __asm__("" : "+r"(lanes));
-    const __m256i quote = Lane(lanes, 0), equals = Lane(lanes, 1), greater = Lane(lanes, 2),
-                  space = Lane(lanes, 3), less = Lane(lanes, 4), ampersand = Lane(lanes, 5),
-                  apostrophe = Lane(lanes, 6);
-    const __m256i zero = _mm256_setzero_si256();
-    chunk.quote = Bits(_mm256_cmpeq_epi8(lo, quote)) | Bits(_mm256_cmpeq_epi8(hi, quote)) << 32;
-    chunk.equals = Bits(_mm256_cmpeq_epi8(lo, equals)) | Bits(_mm256_cmpeq_epi8(hi, equals)) << 32;
-    chunk.greater = Bits(_mm256_cmpeq_epi8(lo, greater)) | Bits(_mm256_cmpeq_epi8(hi, greater))
-                                                               << 32;
-    chunk.space = Bits(_mm256_cmpeq_epi8(_mm256_max_epu8(lo, space), space)) |
-                  Bits(_mm256_cmpeq_epi8(_mm256_max_epu8(hi, space), space)) << 32;
-    chunk.markup =
-        Bits(_mm256_or_si256(_mm256_cmpeq_epi8(lo, less), _mm256_cmpeq_epi8(lo, ampersand))) |
-        Bits(_mm256_or_si256(_mm256_cmpeq_epi8(hi, less), _mm256_cmpeq_epi8(hi, ampersand))) << 32;
-    chunk.odd =
-        Bits(_mm256_or_si256(_mm256_cmpeq_epi8(lo, apostrophe), _mm256_cmpgt_epi8(zero, lo))) |
-        Bits(_mm256_or_si256(_mm256_cmpeq_epi8(hi, apostrophe), _mm256_cmpgt_epi8(zero, hi))) << 32;
+    __asm__ volatile("" : "+r"(lanes));  // volatile: not merged with the other half's
+    const __m256i space = Lane(lanes, 3);
+    chunk.quote |= Bits(_mm256_cmpeq_epi8(v, Lane(lanes, 0))) << shift;
+    chunk.equals |= Bits(_mm256_cmpeq_epi8(v, Lane(lanes, 1))) << shift;
+    chunk.greater |= Bits(_mm256_cmpeq_epi8(v, Lane(lanes, 2))) << shift;
+    chunk.space |= Bits(_mm256_cmpeq_epi8(_mm256_max_epu8(v, space), space)) << shift;
+    chunk.markup |= Bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, Lane(lanes, 4)),
+                                         _mm256_cmpeq_epi8(v, Lane(lanes, 5))))
+                    << shift;
+    chunk.odd |= Bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, Lane(lanes, 6)),
+                                      _mm256_cmpgt_epi8(_mm256_setzero_si256(), v)))
+                 << shift;
+  }
+
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static void ClassifyChunk(const unsigned char* p, Chunk& chunk) {
+    chunk.quote = chunk.equals = chunk.greater = chunk.space = chunk.markup = chunk.odd = 0;
+    ClassifyHalf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), 0, chunk);
+    ClassifyHalf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), 32, chunk);
   }
 };
 #endif
