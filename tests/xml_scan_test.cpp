@@ -232,4 +232,53 @@ TEST(XmlScanPaths, RepeatedNamesAtEveryPlaceOfTheBlocks) {
   }
 }
 
+// The first NUL and the LF bytes before it, found on every path as a byte loop finds them,
+// wherever they fall in the blocks: texts of every size around the block widths (16, 32, the
+// four blocks of 128 bytes read together, the last block read over the one before), with one
+// LF at each place, a NUL at each place after LF bytes and before others, and LF bytes dense
+// enough for the index to keep bits instead of offsets.
+TEST(XmlScanPaths, NulAndLineBytesAtEveryPlace) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t size = 0; size <= 70; ++size) sizes.push_back(size);
+  for (std::size_t size : {95, 96, 97, 127, 128, 129, 130, 159, 160, 161, 255, 256, 257, 300}) {
+    sizes.push_back(size);
+  }
+  const auto expect = [](const std::string& text, const std::string& what) {
+    const std::size_t nul = text.find('\0') == std::string::npos ? text.size() : text.find('\0');
+    for (ScanPath path : Paths()) {
+      xml::detail::LineIndex lines;
+      ASSERT_EQ(xml::detail::FindNulIndexingLines(text, lines, path), nul)
+          << Name(path) << ", " << what;
+      std::size_t count = 0;
+      std::size_t lineStart = 0;
+      for (std::size_t offset = 0; offset <= nul; ++offset) {
+        std::size_t gotCount = 0;
+        std::size_t gotStart = 0;
+        lines.Before(offset, &gotCount, &gotStart);
+        ASSERT_EQ(gotCount, count) << Name(path) << ", " << what << ", before " << offset;
+        ASSERT_EQ(gotStart, lineStart) << Name(path) << ", " << what << ", before " << offset;
+        if (offset < nul && text[offset] == '\n') {
+          ++count;
+          lineStart = offset + 1;
+        }
+      }
+    }
+  };
+  for (const std::size_t size : sizes) {
+    const std::string plain(size, 'x');
+    expect(plain, "no LF, " + std::to_string(size) + " bytes");
+    expect(std::string(size, '\n'), "LF only, " + std::to_string(size) + " bytes");
+    for (std::size_t at = 0; at < size; ++at) {
+      const std::string where = std::to_string(size) + " bytes, at " + std::to_string(at);
+      std::string one = plain;
+      one[at] = '\n';
+      expect(one, "one LF, " + where);
+      std::string nul = plain;
+      for (std::size_t i = 1; i < size; i += 3) nul[i] = '\n';
+      nul[at] = '\0';
+      expect(nul, "a NUL among LF bytes, " + where);
+    }
+  }
+}
+
 }  // namespace

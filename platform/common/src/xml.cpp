@@ -599,7 +599,7 @@ std::size_t NodeOffset(pugi::xml_node node, std::size_t fallback) {
 // checked on the bytes (CheckMarkup). The root element.
 pugi::xml_node CheckTopLevel(const std::string& input, const std::string& text,
                              xml::detail::SourceEncoding encoding, const pugi::xml_document& doc) {
-  pugi::xml_node root;
+  pugi::xml_node root = xml::detail::NodeFromBytes(nullptr);
   for (pugi::xml_node n = doc.first_child(); !xml::detail::IsNull(n); n = n.next_sibling()) {
     switch (n.type()) {
       case pugi::node_element:
@@ -858,7 +858,8 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
   const std::string* prepared = nullptr;
   std::size_t start = 0;
   xml::detail::SourceEncoding encoding = xml::detail::SourceEncoding::kUtf8;
-  if (!xml::detail::PrepareText(input, converted, &prepared, &start, &encoding, failure)) {
+  xml::detail::LineIndex lines;
+  if (!xml::detail::PrepareText(input, converted, &prepared, &start, &encoding, lines, failure)) {
     ThrowParseError(input, *prepared, encoding, failure.reason, failure.offset);
   }
   const std::string& text = *prepared;
@@ -881,9 +882,10 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
   if (!xml::detail::CheckMarkup(text, start, failure)) {
     ThrowParseError(input, text, encoding, failure.reason, failure.offset);
   }
-  // Kept for the places that content errors give (Where): one scan for LF bytes, nothing
-  // stored for text on one line (see LineIndex); the converted text is moved, not copied.
-  impl->lines.Build(text, text.size());
+  // Kept for the places that content errors give (Where): the LF bytes PrepareText found,
+  // nothing stored for text on one line (see LineIndex); the converted text is moved, not
+  // copied.
+  impl->lines = std::move(lines);
   impl->encoding = encoding;
   if (encoding != xml::detail::SourceEncoding::kUtf8) impl->converted = std::move(converted);
   return result;

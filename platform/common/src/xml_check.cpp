@@ -245,9 +245,13 @@ class MarkupChecker {
   }
 
   const unsigned char* EndTag(const unsigned char* p) {
-    // pugixml has matched the name against the start tag; an end tag holds no quotes.
-    const unsigned char* const close =
-        reinterpret_cast<const unsigned char*>(std::strchr(reinterpret_cast<const char*>(p), '>'));
+    // pugixml has matched the name against the start tag; an end tag holds no quotes. Most
+    // end within one read of the path; longer ones are searched to their end.
+    const unsigned char* close = Path::FindNear(p, begin_, end_, '>');
+    if (close == nullptr) {
+      close = reinterpret_cast<const unsigned char*>(
+          std::strchr(reinterpret_cast<const char*>(p), '>'));
+    }
     if (close == nullptr) return Fail(p, "unterminated end tag");
     return close + 1;
   }
@@ -576,6 +580,66 @@ class MarkupChecker {
   std::vector<SeenName> sorted_;  // the same, sorted
 };
 
+// FindNulIndexingLines from offset at on, block by block: the blocks that hold an LF or a NUL
+// looked at bit by bit. The text's last bytes, fewer than a block, are read as the last whole
+// block of the text, the bits of the bytes seen already dropped; a text shorter than a block
+// is read byte by byte. Out of line: most texts hold neither byte (see FindNulInBlocks).
+template <class Path>
+COMMONLIB_XML_NOINLINE std::size_t IndexLinesFrom(const std::string& text, std::size_t at,
+                                                  LineIndex& lines) {
+  const unsigned char* const p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  const std::size_t width = Path::kWidth;
+  lines.Start(size);
+  std::uint32_t nul = 0;
+  std::uint32_t lf = 0;
+  std::size_t base = at;  // of the block read, whose bits before at have been seen
+  for (;;) {
+    if (size - at < width) {
+      if (at == size) return size;
+      if (size < width) {
+        for (; at < size; ++at) {
+          if (p[at] == '\0') return at;
+          if (p[at] == '\n') lines.Add(at);
+        }
+        return size;
+      }
+      base = size - width;
+    } else {
+      base = at;
+    }
+    if (Path::NulAndLf(p + base, nul, lf)) {
+      const unsigned seen = static_cast<unsigned>(at - base);
+      nul >>= seen;
+      lf >>= seen;
+      if (nul != 0) lf &= (nul & (0 - nul)) - 1;  // the LF bytes before the first NUL
+      for (; lf != 0; lf &= lf - 1) lines.Add(at + static_cast<unsigned>(__builtin_ctz(lf)));
+      if (nul != 0) return at + static_cast<unsigned>(__builtin_ctz(nul));
+    }
+    at = base + width;
+  }
+}
+
+// FindNulIndexingLines on a path of blocks. The usual text holds neither an LF (the writer's
+// compact form) nor a NUL, so its blocks are only tested for either, the last one (fewer
+// bytes than a block) read as the last whole block of the text, and the index stays empty.
+template <class Path>
+std::size_t FindNulInBlocks(const std::string& text, LineIndex& lines) {
+  const unsigned char* const p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  const std::size_t width = Path::kWidth;
+  std::size_t at = 0;
+  while (size - at >= 4 * width && !Path::HasNulOrLf4(p + at)) at += 4 * width;
+  for (; size - at >= width; at += width) {
+    if (Path::HasNulOrLf(p + at)) return IndexLinesFrom<Path>(text, at, lines);
+  }
+  if (at == size) return size;
+  if (size < width || Path::HasNulOrLf(p + size - width)) {
+    return IndexLinesFrom<Path>(text, at, lines);
+  }
+  return size;
+}
+
 }  // namespace
 
 bool IsXmlName(const char* name, std::size_t size) {
@@ -618,7 +682,28 @@ COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((flatten)) bool CheckMarkupAvx2(
     const std::string& text, std::size_t start, CheckFailure& failure) {
   return MarkupChecker<Avx2Path>(text, start, failure).Run();
 }
+
+COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((flatten)) std::size_t FindNulAvx2(
+    const std::string& text, LineIndex& lines) {
+  return FindNulInBlocks<Avx2Path>(text, lines);
+}
 #endif
+
+#ifdef COMMONLIB_XML_SCAN_SSE2
+COMMONLIB_XML_NOINLINE std::size_t FindNulSse2(const std::string& text, LineIndex& lines) {
+  return FindNulInBlocks<Sse2Path>(text, lines);
+}
+#endif
+
+// Byte by byte: the C library's memchr for the NUL, then for the LF bytes before it.
+COMMONLIB_XML_NOINLINE std::size_t FindNulBytes(const std::string& text, LineIndex& lines) {
+  const void* const nul = std::memchr(text.data(), '\0', text.size());
+  const std::size_t end = nul == nullptr ? text.size()
+                                         : static_cast<std::size_t>(
+                                               static_cast<const char*>(nul) - text.data());
+  lines.Build(text, end);
+  return end;
+}
 
 }  // namespace
 
@@ -659,14 +744,43 @@ bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failu
   return CheckMarkupBytes(text, start, failure);
 }
 
-bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure) {
+namespace {
+
+// The widest path the build has; the functions of each path fall back to narrower ones where
+// the processor does not run it.
 #if defined(COMMONLIB_XML_SCAN_AVX2)
-  return CheckMarkup(text, start, failure, ScanPath::kAvx2);
+const ScanPath kWidestPath = ScanPath::kAvx2;
 #elif defined(COMMONLIB_XML_SCAN_SSE2)
-  return CheckMarkup(text, start, failure, ScanPath::kSse2);
+const ScanPath kWidestPath = ScanPath::kSse2;
 #else
-  return CheckMarkup(text, start, failure, ScanPath::kBytes);
+const ScanPath kWidestPath = ScanPath::kBytes;
 #endif
+
+}  // namespace
+
+std::size_t FindNulIndexingLines(const std::string& text, LineIndex& lines, ScanPath path) {
+  switch (path) {
+#ifdef COMMONLIB_XML_SCAN_AVX2
+    case ScanPath::kAvx2:
+      if (HasAvx2()) return FindNulAvx2(text, lines);
+      break;
+#endif
+#ifdef COMMONLIB_XML_SCAN_SSE2
+    case ScanPath::kSse2:
+      return FindNulSse2(text, lines);
+#endif
+    default:
+      break;
+  }
+  return FindNulBytes(text, lines);
+}
+
+std::size_t FindNulIndexingLines(const std::string& text, LineIndex& lines) {
+  return FindNulIndexingLines(text, lines, kWidestPath);
+}
+
+bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure) {
+  return CheckMarkup(text, start, failure, kWidestPath);
 }
 
 }  // namespace detail

@@ -32,8 +32,10 @@ bool IsXmlName(const char* name, std::size_t size);
 // converted to UTF-8 from UTF-16 (after a byte-order mark) or from a single-byte encoding.
 enum class SourceEncoding { kUtf8, kUtf16Le, kUtf16Be, kSingleByte };
 
-// Brings text into the UTF-8 form the parser reads, with the prolog checked. On return,
-// *out points at text or at converted (filled when the text is in UTF-16, after a byte-order
+class LineIndex;
+
+// Brings text into the UTF-8 form the parser reads, with the prolog checked and, on success,
+// the LF bytes of that form indexed in lines. On return, *out points at text or at converted (filled when the text is in UTF-16, after a byte-order
 // mark, or declares ISO-8859-1 or windows-1252), *encoding tells which, and *start is the
 // offset of the first byte after a UTF-8 byte-order mark. Refuses (false, failure filled)
 // UTF-32 text (named by its byte order), a document type declaration anywhere in the prolog,
@@ -43,7 +45,8 @@ enum class SourceEncoding { kUtf8, kUtf16Le, kUtf16Be, kSingleByte };
 // sequence of UTF-8 text passes unchanged (bytes that do not form UTF-8 are carried as they
 // are). Offsets of failures after a conversion count bytes of the converted text.
 bool PrepareText(const std::string& text, std::string& converted, const std::string** out,
-                 std::size_t* start, SourceEncoding* encoding, CheckFailure& failure);
+                 std::size_t* start, SourceEncoding* encoding, LineIndex& lines,
+                 CheckFailure& failure);
 
 // The offset into the input of offset into prepared, the UTF-8 form that PrepareText made of
 // it with encoding (the start of the character that holds it). prepared is not looked at for
@@ -56,16 +59,41 @@ std::size_t InputOffset(SourceEncoding encoding, const std::string& prepared, st
 // LF, the writer's compact form.
 class LineIndex {
  public:
-  // Indexes the LF bytes of text before end.
+  // Indexes the LF bytes of text before end (what was indexed before is dropped).
   void Build(const std::string& text, std::size_t end);
+  // Starts an index of the first size bytes of a text (what was indexed before is dropped),
+  // whose LF bytes are then given to Add one by one, in order.
+  void Start(std::size_t size) {
+    offsets_.clear();
+    bits_.clear();
+    size_ = size;
+    maxOffsets_ = size / 64 + 16;
+  }
+  void Add(std::size_t offset) {
+    if (offsets_.size() < maxOffsets_) {
+      offsets_.push_back(offset);
+    } else {
+      AddBit(offset);
+    }
+  }
   // The number of LF bytes before offset, and the offset just after the last of them (0 when
   // there is none).
   void Before(std::size_t offset, std::size_t* count, std::size_t* lineStart) const;
 
  private:
+  // Add past the offsets' limit: the offsets become bits, once.
+  void AddBit(std::size_t offset);
+
   std::vector<std::size_t> offsets_;
   std::vector<std::uint64_t> bits_;  // bit i % 64 of word i / 64 for an LF at i
+  std::size_t size_ = 0;
+  std::size_t maxOffsets_ = 0;  // offsets kept at most; past them, bits (0 once bits)
 };
+
+// The offset of the first NUL byte of text (text.size() when there is none), with the LF
+// bytes before it indexed in lines (LineIndex::Start and Add): one pass over the bytes on the
+// widest scanning path there is (see ScanPath), or on the path given.
+std::size_t FindNulIndexingLines(const std::string& text, LineIndex& lines);
 
 // A place in the input: the byte offset, the 1-based line (lines end at LF) and the 1-based
 // column, which counts bytes of the input from the start of the line.
@@ -97,6 +125,9 @@ bool HasScanPath(ScanPath path);
 
 // CheckMarkup on the given path, or on the byte-by-byte path where it is not there.
 bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure, ScanPath path);
+
+// FindNulIndexingLines on the given path, or on the byte-by-byte path where it is not there.
+std::size_t FindNulIndexingLines(const std::string& text, LineIndex& lines, ScanPath path);
 
 }  // namespace detail
 }  // namespace xml

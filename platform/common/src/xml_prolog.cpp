@@ -288,11 +288,11 @@ bool IsPlainProlog(const std::string& text, std::size_t start) {
   return q[0] == '<' && (ClassOf(q[1]) & (kNameStart | kHigh)) != 0;
 }
 
-bool NoNul(const std::string& text, CheckFailure& failure) {
-  const void* const nul = std::memchr(text.data(), '\0', text.size());
-  if (nul == nullptr) return true;
-  return Fails(failure, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()),
-               "NUL byte in the text");
+// No NUL byte in text; its LF bytes indexed in lines on the way.
+bool NoNul(const std::string& text, LineIndex& lines, CheckFailure& failure) {
+  const std::size_t nul = FindNulIndexingLines(text, lines);
+  if (nul == text.size()) return true;
+  return Fails(failure, nul, "NUL byte in the text");
 }
 
 }  // namespace
@@ -316,14 +316,15 @@ const char* Utf32Form(const std::string& text, bool* mark) {
 }  // namespace
 
 bool PrepareText(const std::string& text, std::string& converted, const std::string** out,
-                 std::size_t* start, SourceEncoding* encodingUsed, CheckFailure& failure) {
+                 std::size_t* start, SourceEncoding* encodingUsed, LineIndex& lines,
+                 CheckFailure& failure) {
   *out = &text;
   *start = 0;
   *encodingUsed = SourceEncoding::kUtf8;
   // The usual text first: UTF-8 without a mark, whose second byte is no NUL (as it is in
   // UTF-16 and UTF-32 text without a mark), with the usual prolog.
   if (text.size() >= 2 && text[0] == '<' && text[1] != '\0' && IsPlainProlog(text, 0)) {
-    return NoNul(text, failure);
+    return NoNul(text, lines, failure);
   }
   bool utf32Mark = false;
   if (const char* utf32 = Utf32Form(text, &utf32Mark)) {
@@ -352,12 +353,12 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   const bool bom =
       !utf16 && utf8.size() >= 3 && utf8[0] == '\xef' && utf8[1] == '\xbb' && utf8[2] == '\xbf';
   if (bom) *start = 3;
-  if (!utf16 && IsPlainProlog(utf8, *start)) return NoNul(utf8, failure);
+  if (!utf16 && IsPlainProlog(utf8, *start)) return NoNul(utf8, lines, failure);
 
   // The prolog scan reads lengths, not NUL-terminated text, so a document type declaration
   // is named even before a NUL byte later in the text.
   if (!CheckNoDoctype(utf8, *start, failure)) return false;
-  if (!NoNul(utf8, failure)) return false;
+  if (!NoNul(utf8, lines, failure)) return false;
   Declaration declaration;
   if (!CheckXmlDeclaration(utf8, *start, declaration, failure)) return false;
   const std::string& encoding = declaration.encoding;
@@ -378,6 +379,7 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
     }
   } else if (IsLatin1Name(encoding) || IsWindows1252Name(encoding)) {
     if (!SingleByteToUtf8(text, IsWindows1252Name(encoding), converted, failure)) return false;
+    lines.Build(converted, converted.size());  // the converted text is the one parsed
     *out = &converted;
     *encodingUsed = SourceEncoding::kSingleByte;
   } else if (IsWideEncodingName(encoding)) {
@@ -410,27 +412,34 @@ std::size_t InputOffset(SourceEncoding encoding, const std::string& prepared, st
 
 void LineIndex::Build(const std::string& text, std::size_t end) {
   if (end > text.size()) end = text.size();
+  Start(end);
   const char* const data = text.data();
-  // Offsets while there are few, found by memchr; past one per 64 bytes, bits for all.
-  const std::size_t maxOffsets = end / 64 + 16;
+  // Offsets while there are few, found by memchr; past one per 64 bytes, bits for all, the
+  // rest of the text read byte by byte.
   std::size_t at = 0;
   while (at < end) {
     const void* const found = std::memchr(data + at, '\n', end - at);
     if (found == nullptr) return;
     const std::size_t lf = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-    if (offsets_.size() == maxOffsets) {
-      bits_.assign(end / 64 + 1, 0);
-      for (const std::size_t offset : offsets_)
-        bits_[offset / 64] |= std::uint64_t(1) << (offset % 64);
-      std::vector<std::size_t>().swap(offsets_);
-      for (std::size_t i = lf; i < end; ++i) {
+    Add(lf);
+    at = lf + 1;
+    if (!bits_.empty()) {
+      for (std::size_t i = at; i < end; ++i) {
         bits_[i / 64] |= static_cast<std::uint64_t>(data[i] == '\n') << (i % 64);
       }
       return;
     }
-    offsets_.push_back(lf);
-    at = lf + 1;
   }
+}
+
+void LineIndex::AddBit(std::size_t offset) {
+  if (bits_.empty()) {
+    bits_.assign(size_ / 64 + 1, 0);
+    for (const std::size_t lf : offsets_) bits_[lf / 64] |= std::uint64_t(1) << (lf % 64);
+    std::vector<std::size_t>().swap(offsets_);
+    maxOffsets_ = 0;
+  }
+  bits_[offset / 64] |= std::uint64_t(1) << (offset % 64);
 }
 
 void LineIndex::Before(std::size_t offset, std::size_t* count, std::size_t* lineStart) const {

@@ -98,11 +98,17 @@ struct Chunk {
 //   Find(p, end, a, b, c)  the first byte from p on that is a, b or c, as far as whole blocks
 //                 of the path's width reach before end; where none is found in them, the
 //                 first byte not looked at (the caller goes on byte by byte)
+//   FindNear(p, begin, end, c)  the first c among the bytes from p on that one read of the
+//                 path's width takes in (those before end; the read may start before p, never
+//                 before begin), or null when there is none among them
 //   NameStop(p, end, size, high)  whether the first 16 bytes from p (all before end) hold
 //                 the end of a name: '=', '/', '>' or a byte up to 0x20; then size is where
 //                 and high whether a byte >= 0x80 comes before it
 //   ClassifyChunk(p, chunk)  the bit masks of the 64 bytes at p
 //   PrefixXor(x)  bit i set when an odd number of the bits of x up to i are set
+//   kWidth, HasNulOrLf(p), HasNulOrLf4(p), NulAndLf(p, nul, lf)  (paths of blocks) the
+//                 bytes one read takes; whether they (or those of four reads) hold a NUL or an
+//                 LF; and those bytes as masks, one bit per byte, with whether there is either
 
 // PrefixXor by shifts: six shifts and six exclusive ors.
 inline std::uint64_t PrefixXorByShifts(std::uint64_t x) {
@@ -121,6 +127,10 @@ struct BytePath {
   static const unsigned char* Find(const unsigned char* p, const unsigned char*, unsigned char,
                                    unsigned char, unsigned char) {
     return p;
+  }
+  static const unsigned char* FindNear(const unsigned char*, const unsigned char*,
+                                       const unsigned char*, unsigned char) {
+    return nullptr;
   }
   static bool NameStop(const unsigned char*, const unsigned char*, unsigned&, bool&) {
     return false;
@@ -161,6 +171,18 @@ struct Sse2Path {
     return p;
   }
 
+  static const unsigned char* FindNear(const unsigned char* p, const unsigned char* begin,
+                                       const unsigned char* end, unsigned char c) {
+    // Near the end of the text, its last 16 bytes, the bits of those before p dropped.
+    const unsigned char* const at = end - p >= 16 ? p : end - 16;
+    if (at < begin) return nullptr;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+                              _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c))))) >>
+                          (p - at);
+    return mask != 0 ? p + __builtin_ctz(mask) : nullptr;
+  }
+
   static bool NameStop(const unsigned char* p, const unsigned char* end, unsigned& size,
                        bool& high) {
     if (end - p < 16) return false;
@@ -174,6 +196,27 @@ struct Sse2Path {
     if (mask == 0) return false;
     size = static_cast<unsigned>(__builtin_ctz(mask));
     high = (static_cast<unsigned>(_mm_movemask_epi8(v)) & ((1u << size) - 1)) != 0;
+    return true;
+  }
+
+  static const std::size_t kWidth = 16;
+  static __m128i NulOrLf(const unsigned char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
+                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+  }
+  static bool HasNulOrLf(const unsigned char* p) { return _mm_movemask_epi8(NulOrLf(p)) != 0; }
+  static bool HasNulOrLf4(const unsigned char* p) {
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(NulOrLf(p), NulOrLf(p + 16)),
+                                          _mm_or_si128(NulOrLf(p + 32), NulOrLf(p + 48)))) != 0;
+  }
+  static bool NulAndLf(const unsigned char* p, std::uint32_t& nul, std::uint32_t& lf) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i zeros = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+    const __m128i lfs = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+    if (_mm_movemask_epi8(_mm_or_si128(zeros, lfs)) == 0) return false;
+    nul = static_cast<std::uint32_t>(_mm_movemask_epi8(zeros));
+    lf = static_cast<std::uint32_t>(_mm_movemask_epi8(lfs));
     return true;
   }
 
@@ -257,9 +300,51 @@ struct Avx2Path {
     return p;
   }
 
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static const unsigned char* FindNear(const unsigned char* p,
+                                                                      const unsigned char* begin,
+                                                                      const unsigned char* end,
+                                                                      unsigned char c) {
+    const unsigned char* const at = end - p >= 32 ? p : end - 32;
+    if (at < begin) return Sse2Path::FindNear(p, begin, end, c);
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const std::uint32_t mask =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(
+            _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(c))))) >>
+        (p - at);
+    return mask != 0 ? p + __builtin_ctz(mask) : nullptr;
+  }
+
   static bool NameStop(const unsigned char* p, const unsigned char* end, unsigned& size,
                        bool& high) {
     return Sse2Path::NameStop(p, end, size, high);
+  }
+
+  static const std::size_t kWidth = 32;
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static __m256i NulOrLf(const unsigned char* p) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
+                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')));
+  }
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static bool HasNulOrLf(const unsigned char* p) {
+    const __m256i either = NulOrLf(p);
+    return !_mm256_testz_si256(either, either);
+  }
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static bool HasNulOrLf4(const unsigned char* p) {
+    const __m256i either = _mm256_or_si256(_mm256_or_si256(NulOrLf(p), NulOrLf(p + 32)),
+                                           _mm256_or_si256(NulOrLf(p + 64), NulOrLf(p + 96)));
+    return !_mm256_testz_si256(either, either);
+  }
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static bool NulAndLf(const unsigned char* p, std::uint32_t& nul,
+                                                      std::uint32_t& lf) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i zeros = _mm256_cmpeq_epi8(v, _mm256_setzero_si256());
+    const __m256i lfs = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'));
+    if (_mm256_testz_si256(_mm256_or_si256(zeros, lfs), _mm256_or_si256(zeros, lfs))) {
+      return false;
+    }
+    nul = static_cast<std::uint32_t>(_mm256_movemask_epi8(zeros));
+    lf = static_cast<std::uint32_t>(_mm256_movemask_epi8(lfs));
+    return true;
   }
 
   COMMONLIB_XML_SCAN_TARGET_AVX2 static std::uint64_t Bits(__m256i lanes) {
