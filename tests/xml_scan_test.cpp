@@ -232,12 +232,13 @@ TEST(XmlScanPaths, RepeatedNamesAtEveryPlaceOfTheBlocks) {
   }
 }
 
-// The first NUL and the LF bytes before it, found on every path as a byte loop finds them,
-// wherever they fall in the blocks: texts of every size around the block widths (16, 32, the
-// four blocks of 128 bytes read together, the last block read over the one before), with one
-// LF at each place, a NUL at each place after LF bytes and before others, and LF bytes dense
-// enough for the index to keep bits instead of offsets.
-TEST(XmlScanPaths, NulAndLineBytesAtEveryPlace) {
+// The copy made for the parser is the text and its terminating NUL, and its first NUL and
+// the LF bytes before it are found on every path as a byte loop finds them, wherever they
+// fall in the blocks: texts of every size around the block widths (16, 32, the four blocks of
+// 128 bytes copied together, the last block copied over the one before), with one LF at each
+// place, a NUL at each place after LF bytes and before others, and LF bytes dense enough for
+// the index to keep bits instead of offsets.
+TEST(XmlScanPaths, CopyFindsNulAndLineBytesAtEveryPlace) {
   std::vector<std::size_t> sizes;
   for (std::size_t size = 0; size <= 70; ++size) sizes.push_back(size);
   for (std::size_t size : {95, 96, 97, 127, 128, 129, 130, 159, 160, 161, 255, 256, 257, 300}) {
@@ -247,8 +248,13 @@ TEST(XmlScanPaths, NulAndLineBytesAtEveryPlace) {
     const std::size_t nul = text.find('\0') == std::string::npos ? text.size() : text.find('\0');
     for (ScanPath path : Paths()) {
       xml::detail::LineIndex lines;
-      ASSERT_EQ(xml::detail::FindNulIndexingLines(text, lines, path), nul)
+      std::vector<char> copy(text.size() + 2, '#');
+      ASSERT_EQ(xml::detail::CopyFindingNul(text, copy.data(), lines, path), nul)
           << Name(path) << ", " << what;
+      ASSERT_EQ(std::string(copy.data(), text.size() + 1),
+                std::string(text.c_str(), text.size() + 1))
+          << Name(path) << ", " << what;
+      ASSERT_EQ(copy.back(), '#') << Name(path) << ", " << what << ": written past the copy";
       std::size_t count = 0;
       std::size_t lineStart = 0;
       for (std::size_t offset = 0; offset <= nul; ++offset) {

@@ -858,8 +858,7 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
   const std::string* prepared = nullptr;
   std::size_t start = 0;
   xml::detail::SourceEncoding encoding = xml::detail::SourceEncoding::kUtf8;
-  xml::detail::LineIndex lines;
-  if (!xml::detail::PrepareText(input, converted, &prepared, &start, &encoding, lines, failure)) {
+  if (!xml::detail::PrepareText(input, converted, &prepared, &start, &encoding, failure)) {
     ThrowParseError(input, *prepared, encoding, failure.reason, failure.offset);
   }
   const std::string& text = *prepared;
@@ -870,7 +869,10 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
   xml::detail::document_impl* const impl = access::Doc(result);
   pugi::xml_document& doc = impl->doc;
   char* const copy = xml::detail::TextRoom(impl);
-  std::memcpy(copy, text.c_str(), text.size() + 1);
+  // The copy also finds NUL bytes, and indexes the LF bytes kept for the places that content
+  // errors give (Where): nothing stored for text on one line (see LineIndex).
+  const std::size_t nul = xml::detail::CopyFindingNul(text, copy, impl->lines);
+  if (nul != text.size()) ThrowParseError(input, text, encoding, xml::detail::kNulReason, nul);
   const pugi::xml_parse_result parsed =
       doc.load_buffer_inplace(copy, text.size() + 1, kParseFlags, pugi::encoding_utf8);
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
@@ -882,10 +884,7 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
   if (!xml::detail::CheckMarkup(text, start, failure)) {
     ThrowParseError(input, text, encoding, failure.reason, failure.offset);
   }
-  // Kept for the places that content errors give (Where): the LF bytes PrepareText found,
-  // nothing stored for text on one line (see LineIndex); the converted text is moved, not
-  // copied.
-  impl->lines = std::move(lines);
+  // The converted text is moved, not copied.
   impl->encoding = encoding;
   if (encoding != xml::detail::SourceEncoding::kUtf8) impl->converted = std::move(converted);
   return result;

@@ -24,6 +24,7 @@ namespace xml {
 namespace detail {
 
 const char kDoctypeReason[] = "document type declarations are not supported";
+const char kNulReason[] = "NUL byte in the text";
 
 namespace {
 
@@ -580,10 +581,11 @@ class MarkupChecker {
   std::vector<SeenName> sorted_;  // the same, sorted
 };
 
-// FindNulIndexingLines from offset at on, block by block: the blocks that hold an LF or a NUL
-// looked at bit by bit. The text's last bytes, fewer than a block, are read as the last whole
-// block of the text, the bits of the bytes seen already dropped; a text shorter than a block
-// is read byte by byte. Out of line: most texts hold neither byte (see FindNulInBlocks).
+// CopyFindingNul's search from offset at on, block by block (the copy is made already): the
+// blocks that hold an LF or a NUL looked at bit by bit. The text's last bytes, fewer than a
+// block, are read as the last whole block of the text, the bits of the bytes seen already
+// dropped; a text shorter than a block is read byte by byte. Out of line: most texts hold
+// neither byte (see CopyInBlocks).
 template <class Path>
 COMMONLIB_XML_NOINLINE std::size_t IndexLinesFrom(const std::string& text, std::size_t at,
                                                   LineIndex& lines) {
@@ -620,24 +622,30 @@ COMMONLIB_XML_NOINLINE std::size_t IndexLinesFrom(const std::string& text, std::
   }
 }
 
-// FindNulIndexingLines on a path of blocks. The usual text holds neither an LF (the writer's
-// compact form) nor a NUL, so its blocks are only tested for either, the last one (fewer
-// bytes than a block) read as the last whole block of the text, and the index stays empty.
+// CopyFindingNul on a path of blocks. The usual text holds neither an LF (the writer's compact
+// form) nor a NUL, so its blocks are only copied and tested for either, four at a time, and
+// its last bytes (fewer than a block) copied and tested as the last whole block of the text;
+// the index stays empty. From the first block that holds either, the rest is copied at once
+// and searched by IndexLinesFrom.
 template <class Path>
-std::size_t FindNulInBlocks(const std::string& text, LineIndex& lines) {
-  const unsigned char* const p = reinterpret_cast<const unsigned char*>(text.data());
+std::size_t CopyInBlocks(const std::string& text, char* copy, LineIndex& lines) {
+  const unsigned char* const from = reinterpret_cast<const unsigned char*>(text.c_str());
+  unsigned char* const to = reinterpret_cast<unsigned char*>(copy);
   const std::size_t size = text.size();
   const std::size_t width = Path::kWidth;
+  to[size] = '\0';
   std::size_t at = 0;
-  while (size - at >= 4 * width && !Path::HasNulOrLf4(p + at)) at += 4 * width;
+  while (size - at >= 4 * width && !Path::CopyHasNulOrLf4(from + at, to + at)) at += 4 * width;
   for (; size - at >= width; at += width) {
-    if (Path::HasNulOrLf(p + at)) return IndexLinesFrom<Path>(text, at, lines);
+    if (Path::CopyHasNulOrLf(from + at, to + at)) break;
   }
   if (at == size) return size;
-  if (size < width || Path::HasNulOrLf(p + size - width)) {
-    return IndexLinesFrom<Path>(text, at, lines);
+  if (size - at < width && size >= width &&
+      !Path::CopyHasNulOrLf(from + size - width, to + size - width)) {
+    return size;
   }
-  return size;
+  std::memcpy(to + at, from + at, size - at);
+  return IndexLinesFrom<Path>(text, at, lines);
 }
 
 }  // namespace
@@ -683,25 +691,28 @@ COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((flatten)) bool CheckMarkupAvx2(
   return MarkupChecker<Avx2Path>(text, start, failure).Run();
 }
 
-COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((flatten)) std::size_t FindNulAvx2(
-    const std::string& text, LineIndex& lines) {
-  return FindNulInBlocks<Avx2Path>(text, lines);
+COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((flatten)) std::size_t CopyAvx2(
+    const std::string& text, char* copy, LineIndex& lines) {
+  return CopyInBlocks<Avx2Path>(text, copy, lines);
 }
 #endif
 
 #ifdef COMMONLIB_XML_SCAN_SSE2
-COMMONLIB_XML_NOINLINE std::size_t FindNulSse2(const std::string& text, LineIndex& lines) {
-  return FindNulInBlocks<Sse2Path>(text, lines);
+COMMONLIB_XML_NOINLINE std::size_t CopySse2(const std::string& text, char* copy, LineIndex& lines) {
+  return CopyInBlocks<Sse2Path>(text, copy, lines);
 }
 #endif
 
-// Byte by byte: the C library's memchr for the NUL, then for the LF bytes before it.
-COMMONLIB_XML_NOINLINE std::size_t FindNulBytes(const std::string& text, LineIndex& lines) {
+// Byte by byte: the C library's memchr for the NUL, then for the LF bytes before it, and its
+// memcpy.
+COMMONLIB_XML_NOINLINE std::size_t CopyBytes(const std::string& text, char* copy,
+                                             LineIndex& lines) {
   const void* const nul = std::memchr(text.data(), '\0', text.size());
-  const std::size_t end = nul == nullptr ? text.size()
-                                         : static_cast<std::size_t>(
-                                               static_cast<const char*>(nul) - text.data());
+  const std::size_t end =
+      nul == nullptr ? text.size()
+                     : static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
   lines.Build(text, end);
+  std::memcpy(copy, text.c_str(), text.size() + 1);
   return end;
 }
 
@@ -758,25 +769,25 @@ const ScanPath kWidestPath = ScanPath::kBytes;
 
 }  // namespace
 
-std::size_t FindNulIndexingLines(const std::string& text, LineIndex& lines, ScanPath path) {
+std::size_t CopyFindingNul(const std::string& text, char* copy, LineIndex& lines, ScanPath path) {
   switch (path) {
 #ifdef COMMONLIB_XML_SCAN_AVX2
     case ScanPath::kAvx2:
-      if (HasAvx2()) return FindNulAvx2(text, lines);
+      if (HasAvx2()) return CopyAvx2(text, copy, lines);
       break;
 #endif
 #ifdef COMMONLIB_XML_SCAN_SSE2
     case ScanPath::kSse2:
-      return FindNulSse2(text, lines);
+      return CopySse2(text, copy, lines);
 #endif
     default:
       break;
   }
-  return FindNulBytes(text, lines);
+  return CopyBytes(text, copy, lines);
 }
 
-std::size_t FindNulIndexingLines(const std::string& text, LineIndex& lines) {
-  return FindNulIndexingLines(text, lines, kWidestPath);
+std::size_t CopyFindingNul(const std::string& text, char* copy, LineIndex& lines) {
+  return CopyFindingNul(text, copy, lines, kWidestPath);
 }
 
 bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure) {

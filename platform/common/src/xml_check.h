@@ -22,6 +22,8 @@ struct CheckFailure {
 
 // The reason given for any document type declaration.
 extern const char kDoctypeReason[];
+// The reason given for a NUL byte in a text.
+extern const char kNulReason[];
 
 // Whether size bytes at name form an XML name: the ASCII rules of the Name production
 // exactly; bytes >= 0x80 that form UTF-8 characters must be name characters of XML 1.0
@@ -32,10 +34,8 @@ bool IsXmlName(const char* name, std::size_t size);
 // converted to UTF-8 from UTF-16 (after a byte-order mark) or from a single-byte encoding.
 enum class SourceEncoding { kUtf8, kUtf16Le, kUtf16Be, kSingleByte };
 
-class LineIndex;
-
-// Brings text into the UTF-8 form the parser reads, with the prolog checked and, on success,
-// the LF bytes of that form indexed in lines. On return, *out points at text or at converted (filled when the text is in UTF-16, after a byte-order
+// Brings text into the UTF-8 form the parser reads, with the prolog checked. On return,
+// *out points at text or at converted (filled when the text is in UTF-16, after a byte-order
 // mark, or declares ISO-8859-1 or windows-1252), *encoding tells which, and *start is the
 // offset of the first byte after a UTF-8 byte-order mark. Refuses (false, failure filled)
 // UTF-32 text (named by its byte order), a document type declaration anywhere in the prolog,
@@ -43,10 +43,12 @@ class LineIndex;
 // syntax, standalone "yes" or "no"), an encoding the text is not in, that contradicts its
 // byte-order mark or that is not supported, and UTF-16 that does not decode. Every byte
 // sequence of UTF-8 text passes unchanged (bytes that do not form UTF-8 are carried as they
-// are). Offsets of failures after a conversion count bytes of the converted text.
+// are). Offsets of failures after a conversion count bytes of the converted text. NUL bytes
+// are refused before the declaration is read, except in UTF-8 text with the usual prolog
+// (nothing to convert, a plain declaration or none), where the copy made for the parser
+// finds them (CopyFindingNul, which finds them in every text).
 bool PrepareText(const std::string& text, std::string& converted, const std::string** out,
-                 std::size_t* start, SourceEncoding* encoding, LineIndex& lines,
-                 CheckFailure& failure);
+                 std::size_t* start, SourceEncoding* encoding, CheckFailure& failure);
 
 // The offset into the input of offset into prepared, the UTF-8 form that PrepareText made of
 // it with encoding (the start of the character that holds it). prepared is not looked at for
@@ -90,10 +92,11 @@ class LineIndex {
   std::size_t maxOffsets_ = 0;  // offsets kept at most; past them, bits (0 once bits)
 };
 
-// The offset of the first NUL byte of text (text.size() when there is none), with the LF
-// bytes before it indexed in lines (LineIndex::Start and Add): one pass over the bytes on the
-// widest scanning path there is (see ScanPath), or on the path given.
-std::size_t FindNulIndexingLines(const std::string& text, LineIndex& lines);
+// Copies text and its terminating NUL to copy (text.size() + 1 bytes) and returns the offset of
+// the first NUL byte of text (text.size() when there is none), with the LF bytes before it
+// indexed in lines (LineIndex::Start and Add): one pass over the bytes on the widest scanning
+// path there is (see ScanPath), or on the path given.
+std::size_t CopyFindingNul(const std::string& text, char* copy, LineIndex& lines);
 
 // A place in the input: the byte offset, the 1-based line (lines end at LF) and the 1-based
 // column, which counts bytes of the input from the start of the line.
@@ -126,8 +129,8 @@ bool HasScanPath(ScanPath path);
 // CheckMarkup on the given path, or on the byte-by-byte path where it is not there.
 bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure, ScanPath path);
 
-// FindNulIndexingLines on the given path, or on the byte-by-byte path where it is not there.
-std::size_t FindNulIndexingLines(const std::string& text, LineIndex& lines, ScanPath path);
+// CopyFindingNul on the given path, or on the byte-by-byte path where it is not there.
+std::size_t CopyFindingNul(const std::string& text, char* copy, LineIndex& lines, ScanPath path);
 
 }  // namespace detail
 }  // namespace xml

@@ -288,11 +288,11 @@ bool IsPlainProlog(const std::string& text, std::size_t start) {
   return q[0] == '<' && (ClassOf(q[1]) & (kNameStart | kHigh)) != 0;
 }
 
-// No NUL byte in text; its LF bytes indexed in lines on the way.
-bool NoNul(const std::string& text, LineIndex& lines, CheckFailure& failure) {
-  const std::size_t nul = FindNulIndexingLines(text, lines);
-  if (nul == text.size()) return true;
-  return Fails(failure, nul, "NUL byte in the text");
+bool NoNul(const std::string& text, CheckFailure& failure) {
+  const void* const nul = std::memchr(text.data(), '\0', text.size());
+  if (nul == nullptr) return true;
+  return Fails(failure, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()),
+               kNulReason);
 }
 
 }  // namespace
@@ -316,15 +316,15 @@ const char* Utf32Form(const std::string& text, bool* mark) {
 }  // namespace
 
 bool PrepareText(const std::string& text, std::string& converted, const std::string** out,
-                 std::size_t* start, SourceEncoding* encodingUsed, LineIndex& lines,
-                 CheckFailure& failure) {
+                 std::size_t* start, SourceEncoding* encodingUsed, CheckFailure& failure) {
   *out = &text;
   *start = 0;
   *encodingUsed = SourceEncoding::kUtf8;
   // The usual text first: UTF-8 without a mark, whose second byte is no NUL (as it is in
-  // UTF-16 and UTF-32 text without a mark), with the usual prolog.
+  // UTF-16 and UTF-32 text without a mark), with the usual prolog. Its NUL bytes are found
+  // when it is copied for the parser (CopyFindingNul), the only fault it can still have here.
   if (text.size() >= 2 && text[0] == '<' && text[1] != '\0' && IsPlainProlog(text, 0)) {
-    return NoNul(text, lines, failure);
+    return true;
   }
   bool utf32Mark = false;
   if (const char* utf32 = Utf32Form(text, &utf32Mark)) {
@@ -353,12 +353,12 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   const bool bom =
       !utf16 && utf8.size() >= 3 && utf8[0] == '\xef' && utf8[1] == '\xbb' && utf8[2] == '\xbf';
   if (bom) *start = 3;
-  if (!utf16 && IsPlainProlog(utf8, *start)) return NoNul(utf8, lines, failure);
+  if (!utf16 && IsPlainProlog(utf8, *start)) return true;  // NUL bytes: as above
 
   // The prolog scan reads lengths, not NUL-terminated text, so a document type declaration
   // is named even before a NUL byte later in the text.
   if (!CheckNoDoctype(utf8, *start, failure)) return false;
-  if (!NoNul(utf8, lines, failure)) return false;
+  if (!NoNul(utf8, failure)) return false;
   Declaration declaration;
   if (!CheckXmlDeclaration(utf8, *start, declaration, failure)) return false;
   const std::string& encoding = declaration.encoding;
@@ -379,7 +379,6 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
     }
   } else if (IsLatin1Name(encoding) || IsWindows1252Name(encoding)) {
     if (!SingleByteToUtf8(text, IsWindows1252Name(encoding), converted, failure)) return false;
-    lines.Build(converted, converted.size());  // the converted text is the one parsed
     *out = &converted;
     *encodingUsed = SourceEncoding::kSingleByte;
   } else if (IsWideEncodingName(encoding)) {
