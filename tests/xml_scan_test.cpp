@@ -4,6 +4,7 @@
 // checks only on those.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <pugixml.hpp>
 #include <string>
@@ -232,12 +233,12 @@ TEST(XmlScanPaths, RepeatedNamesAtEveryPlaceOfTheBlocks) {
   }
 }
 
-// The copy made for the parser is the text and its terminating NUL, and its first NUL and
-// the LF bytes before it are found on every path as a byte loop finds them, wherever they
-// fall in the blocks: texts of every size around the block widths (16, 32, the four blocks of
-// 128 bytes copied together, the last block copied over the one before), with one LF at each
-// place, a NUL at each place after LF bytes and before others, and LF bytes dense enough for
-// the index to keep bits instead of offsets.
+// The copy made for the parser is the text and its terminating NUL, its first NUL and the LF
+// bytes before it are found on every path as a byte loop finds them, and the control bytes up
+// to CR are told, wherever they fall in the blocks: texts of every size around the block widths
+// (16, 32, the four blocks of 128 bytes copied together, the last block copied over the one
+// before), with one LF at each place, a NUL at each place after LF bytes and before others, and LF
+// bytes dense enough for the index to keep bits instead of offsets.
 TEST(XmlScanPaths, CopyFindsNulAndLineBytesAtEveryPlace) {
   std::vector<std::size_t> sizes;
   for (std::size_t size = 0; size <= 70; ++size) sizes.push_back(size);
@@ -249,8 +250,13 @@ TEST(XmlScanPaths, CopyFindsNulAndLineBytesAtEveryPlace) {
     for (ScanPath path : Paths()) {
       xml::detail::LineIndex lines;
       std::vector<char> copy(text.size() + 2, '#');
-      ASSERT_EQ(xml::detail::CopyFindingNul(text, copy.data(), lines, path), nul)
+      bool controls = false;
+      ASSERT_EQ(xml::detail::CopyFindingNul(text, copy.data(), lines, &controls, path), nul)
           << Name(path) << ", " << what;
+      // Told exactly on the paths of blocks; the byte path always says there are some.
+      const bool hasControl = std::any_of(
+          text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= '\r'; });
+      ASSERT_EQ(controls, hasControl || path == ScanPath::kBytes) << Name(path) << ", " << what;
       ASSERT_EQ(std::string(copy.data(), text.size() + 1),
                 std::string(text.c_str(), text.size() + 1))
           << Name(path) << ", " << what;
@@ -279,6 +285,11 @@ TEST(XmlScanPaths, CopyFindsNulAndLineBytesAtEveryPlace) {
       std::string one = plain;
       one[at] = '\n';
       expect(one, "one LF, " + where);
+      // A tab, a CR and the first byte past the control bytes that matter (SO, 0x0E).
+      for (const char c : {'\t', '\r', '\x0e'}) {
+        one[at] = c;
+        expect(one, "the byte " + std::to_string(static_cast<int>(c)) + ", " + where);
+      }
       std::string nul = plain;
       for (std::size_t i = 1; i < size; i += 3) nul[i] = '\n';
       nul[at] = '\0';

@@ -261,6 +261,27 @@ TEST(XmlValues, RoundTripByteForByte) {
   }
 }
 
+// Tab, CR and LF written as they are in a value become spaces, and line ends in it LF first,
+// as XML normalises attribute values; written as character references they are kept. The
+// reader parses texts that hold none of them in a plainer way, which must read the same.
+TEST(XmlValues, WhiteSpaceInValuesIsNormalisedUnlessWrittenAsReferences) {
+  struct Case {
+    const char* text;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"<E v=\"a&#9;b&#10;c&#13;d&#13;&#10;e\"/>", "a\tb\nc\rd\r\ne"},
+      {"<E v=\"a\tb\nc\rd\r\ne\"/>", "a b c d e"},
+      {"<E v=\"a&#9;b\tc\"/>", "a\tb c"},
+      {"<E\n  v=\"a&#10;b\"/>", "a\nb"},
+      {"<E v='x y'>\r\n</E>", "x y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(CXmlDocument::Unserialize(c.text).GetRootNode("E").GetAttribute("v"), c.value);
+  }
+}
+
 TEST(XmlValues, NulIsRefusedNamingTheAttribute) {
   CXmlDocument doc = CXmlDocument::CreateNew();
   CXmlNode v1 = doc.CreateRootNode("EventConfig").CreateChildNode("V1");

@@ -250,6 +250,11 @@ using xml::detail::access;
 namespace {
 
 const unsigned int kParseFlags = pugi::parse_default | pugi::parse_doctype | pugi::parse_fragment;
+// The same for a text without tab, LF and CR: the normalisation of line ends and of white space
+// in attribute values has nothing to change there, and pugixml's plainer reading of values
+// builds the same tree faster.
+const unsigned int kParseFlagsWithoutControls =
+    kParseFlags & ~(pugi::parse_eol | pugi::parse_wconv_attribute);
 const char kDateTimeFormat[] = "%Y-%m-%dT%H:%M:%S.%fZ";
 
 // Names and values in messages are quoted as exc::QuoteForMessage does: control characters
@@ -871,10 +876,12 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
   char* const copy = xml::detail::TextRoom(impl);
   // The copy also finds NUL bytes, and indexes the LF bytes kept for the places that content
   // errors give (Where): nothing stored for text on one line (see LineIndex).
-  const std::size_t nul = xml::detail::CopyFindingNul(text, copy, impl->lines);
+  bool controls = true;
+  const std::size_t nul = xml::detail::CopyFindingNul(text, copy, impl->lines, &controls);
   if (nul != text.size()) ThrowParseError(input, text, encoding, xml::detail::kNulReason, nul);
-  const pugi::xml_parse_result parsed =
-      doc.load_buffer_inplace(copy, text.size() + 1, kParseFlags, pugi::encoding_utf8);
+  const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
+      copy, text.size() + 1, controls ? kParseFlags : kParseFlagsWithoutControls,
+      pugi::encoding_utf8);
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
   if (!parsed) {
     ThrowParseError(input, text, encoding, parsed.description(),

@@ -622,28 +622,36 @@ COMMONLIB_XML_NOINLINE std::size_t IndexLinesFrom(const std::string& text, std::
   }
 }
 
-// CopyFindingNul on a path of blocks. The usual text holds neither an LF (the writer's compact
-// form) nor a NUL, so its blocks are only copied and tested for either, four at a time, and
-// its last bytes (fewer than a block) copied and tested as the last whole block of the text;
-// the index stays empty. From the first block that holds either, the rest is copied at once
-// and searched by IndexLinesFrom.
+// CopyFindingNul on a path of blocks. The usual text holds no control byte (the writer's
+// compact form has neither LF nor tab), so its blocks are only copied and tested for one,
+// four at a time, and its last bytes (fewer than a block) copied and tested as the last whole
+// block of the text; the index stays empty. From the first block that holds one, the rest is
+// copied at once and searched by IndexLinesFrom.
 template <class Path>
-std::size_t CopyInBlocks(const std::string& text, char* copy, LineIndex& lines) {
+std::size_t CopyInBlocks(const std::string& text, char* copy, LineIndex& lines, bool* controls) {
   const unsigned char* const from = reinterpret_cast<const unsigned char*>(text.c_str());
   unsigned char* const to = reinterpret_cast<unsigned char*>(copy);
   const std::size_t size = text.size();
   const std::size_t width = Path::kWidth;
   to[size] = '\0';
+  *controls = false;
   std::size_t at = 0;
-  while (size - at >= 4 * width && !Path::CopyHasNulOrLf4(from + at, to + at)) at += 4 * width;
+  while (size - at >= 4 * width && !Path::CopyHasControl4(from + at, to + at)) at += 4 * width;
   for (; size - at >= width; at += width) {
-    if (Path::CopyHasNulOrLf(from + at, to + at)) break;
+    if (Path::CopyHasControl(from + at, to + at)) break;
   }
   if (at == size) return size;
-  if (size - at < width && size >= width &&
-      !Path::CopyHasNulOrLf(from + size - width, to + size - width)) {
+  if (size < width) {  // shorter than a block: byte by byte
+    for (; at < size; ++at) {
+      to[at] = from[at];
+      if (from[at] <= '\r') *controls = true;
+    }
+    return *controls ? IndexLinesFrom<Path>(text, 0, lines) : size;
+  }
+  if (size - at < width && !Path::CopyHasControl(from + size - width, to + size - width)) {
     return size;
   }
+  *controls = true;
   std::memcpy(to + at, from + at, size - at);
   return IndexLinesFrom<Path>(text, at, lines);
 }
@@ -692,27 +700,29 @@ COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((flatten)) bool CheckMarkupAvx2(
 }
 
 COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((flatten)) std::size_t CopyAvx2(
-    const std::string& text, char* copy, LineIndex& lines) {
-  return CopyInBlocks<Avx2Path>(text, copy, lines);
+    const std::string& text, char* copy, LineIndex& lines, bool* controls) {
+  return CopyInBlocks<Avx2Path>(text, copy, lines, controls);
 }
 #endif
 
 #ifdef COMMONLIB_XML_SCAN_SSE2
-COMMONLIB_XML_NOINLINE std::size_t CopySse2(const std::string& text, char* copy, LineIndex& lines) {
-  return CopyInBlocks<Sse2Path>(text, copy, lines);
+COMMONLIB_XML_NOINLINE std::size_t CopySse2(const std::string& text, char* copy, LineIndex& lines,
+                                            bool* controls) {
+  return CopyInBlocks<Sse2Path>(text, copy, lines, controls);
 }
 #endif
 
 // Byte by byte: the C library's memchr for the NUL, then for the LF bytes before it, and its
-// memcpy.
-COMMONLIB_XML_NOINLINE std::size_t CopyBytes(const std::string& text, char* copy,
-                                             LineIndex& lines) {
+// memcpy; control bytes are not looked for (taken to be there).
+COMMONLIB_XML_NOINLINE std::size_t CopyBytes(const std::string& text, char* copy, LineIndex& lines,
+                                             bool* controls) {
   const void* const nul = std::memchr(text.data(), '\0', text.size());
   const std::size_t end =
       nul == nullptr ? text.size()
                      : static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
   lines.Build(text, end);
   std::memcpy(copy, text.c_str(), text.size() + 1);
+  *controls = true;
   return end;
 }
 
@@ -769,25 +779,26 @@ const ScanPath kWidestPath = ScanPath::kBytes;
 
 }  // namespace
 
-std::size_t CopyFindingNul(const std::string& text, char* copy, LineIndex& lines, ScanPath path) {
+std::size_t CopyFindingNul(const std::string& text, char* copy, LineIndex& lines, bool* controls,
+                           ScanPath path) {
   switch (path) {
 #ifdef COMMONLIB_XML_SCAN_AVX2
     case ScanPath::kAvx2:
-      if (HasAvx2()) return CopyAvx2(text, copy, lines);
+      if (HasAvx2()) return CopyAvx2(text, copy, lines, controls);
       break;
 #endif
 #ifdef COMMONLIB_XML_SCAN_SSE2
     case ScanPath::kSse2:
-      return CopySse2(text, copy, lines);
+      return CopySse2(text, copy, lines, controls);
 #endif
     default:
       break;
   }
-  return CopyBytes(text, copy, lines);
+  return CopyBytes(text, copy, lines, controls);
 }
 
-std::size_t CopyFindingNul(const std::string& text, char* copy, LineIndex& lines) {
-  return CopyFindingNul(text, copy, lines, kWidestPath);
+std::size_t CopyFindingNul(const std::string& text, char* copy, LineIndex& lines, bool* controls) {
+  return CopyFindingNul(text, copy, lines, controls, kWidestPath);
 }
 
 bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure) {

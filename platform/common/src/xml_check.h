@@ -94,9 +94,11 @@ class LineIndex {
 
 // Copies text and its terminating NUL to copy (text.size() + 1 bytes) and returns the offset of
 // the first NUL byte of text (text.size() when there is none), with the LF bytes before it
-// indexed in lines (LineIndex::Start and Add): one pass over the bytes on the widest scanning
-// path there is (see ScanPath), or on the path given.
-std::size_t CopyFindingNul(const std::string& text, char* copy, LineIndex& lines);
+// indexed in lines (LineIndex::Start and Add); *controls is false only when the text holds no
+// control byte up to CR (so neither tab, LF nor CR). One pass over the bytes on the widest
+// scanning path there is (see ScanPath), or on the path given; the byte-by-byte path always
+// sets *controls.
+std::size_t CopyFindingNul(const std::string& text, char* copy, LineIndex& lines, bool* controls);
 
 // A place in the input: the byte offset, the 1-based line (lines end at LF) and the 1-based
 // column, which counts bytes of the input from the start of the line.
@@ -130,7 +132,8 @@ bool HasScanPath(ScanPath path);
 bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure, ScanPath path);
 
 // CopyFindingNul on the given path, or on the byte-by-byte path where it is not there.
-std::size_t CopyFindingNul(const std::string& text, char* copy, LineIndex& lines, ScanPath path);
+std::size_t CopyFindingNul(const std::string& text, char* copy, LineIndex& lines, bool* controls,
+                           ScanPath path);
 
 }  // namespace detail
 }  // namespace xml

@@ -106,10 +106,11 @@ struct Chunk {
 //                 and high whether a byte >= 0x80 comes before it
 //   ClassifyChunk(p, chunk)  the bit masks of the 64 bytes at p
 //   PrefixXor(x)  bit i set when an odd number of the bits of x up to i are set
-//   kWidth, CopyHasNulOrLf(from, to), CopyHasNulOrLf4(from, to), NulAndLf(p, nul, lf)
+//   kWidth, CopyHasControl(from, to), CopyHasControl4(from, to), NulAndLf(p, nul, lf)
 //                 (paths of blocks) the bytes one read takes; their copy from one place to
-//                 another (or that of four reads' bytes) and whether they hold a NUL or an LF;
-//                 and those bytes as masks, one bit per byte, with whether there is either
+//                 another (or that of four reads' bytes) and whether they hold a control byte
+//                 up to CR (NUL, tab, LF and CR among them); and their NUL and LF bytes as
+//                 masks, one bit per byte, with whether there is either
 
 // PrefixXor by shifts: six shifts and six exclusive ors.
 inline std::uint64_t PrefixXorByShifts(std::uint64_t x) {
@@ -201,19 +202,19 @@ struct Sse2Path {
   }
 
   static const std::size_t kWidth = 16;
-  static __m128i CopyNulOrLf(const unsigned char* from, unsigned char* to) {
+  // The bytes up to CR: those whose minimum with CR is themselves.
+  static __m128i CopyControls(const unsigned char* from, unsigned char* to) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
-    return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
-                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    return _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8('\r')), v);
   }
-  static bool CopyHasNulOrLf(const unsigned char* from, unsigned char* to) {
-    return _mm_movemask_epi8(CopyNulOrLf(from, to)) != 0;
+  static bool CopyHasControl(const unsigned char* from, unsigned char* to) {
+    return _mm_movemask_epi8(CopyControls(from, to)) != 0;
   }
-  static bool CopyHasNulOrLf4(const unsigned char* from, unsigned char* to) {
-    const __m128i low = _mm_or_si128(CopyNulOrLf(from, to), CopyNulOrLf(from + 16, to + 16));
+  static bool CopyHasControl4(const unsigned char* from, unsigned char* to) {
+    const __m128i low = _mm_or_si128(CopyControls(from, to), CopyControls(from + 16, to + 16));
     const __m128i high =
-        _mm_or_si128(CopyNulOrLf(from + 32, to + 32), CopyNulOrLf(from + 48, to + 48));
+        _mm_or_si128(CopyControls(from + 32, to + 32), CopyControls(from + 48, to + 48));
     return _mm_movemask_epi8(_mm_or_si128(low, high)) != 0;
   }
   static bool NulAndLf(const unsigned char* p, std::uint32_t& nul, std::uint32_t& lf) {
@@ -325,25 +326,24 @@ struct Avx2Path {
   }
 
   static const std::size_t kWidth = 32;
-  COMMONLIB_XML_SCAN_TARGET_AVX2 static __m256i CopyNulOrLf(const unsigned char* from,
-                                                            unsigned char* to) {
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static __m256i CopyControls(const unsigned char* from,
+                                                             unsigned char* to) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), v);
-    return _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
-                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')));
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8('\r')), v);
   }
-  COMMONLIB_XML_SCAN_TARGET_AVX2 static bool CopyHasNulOrLf(const unsigned char* from,
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static bool CopyHasControl(const unsigned char* from,
                                                             unsigned char* to) {
-    const __m256i either = CopyNulOrLf(from, to);
-    return !_mm256_testz_si256(either, either);
+    const __m256i controls = CopyControls(from, to);
+    return !_mm256_testz_si256(controls, controls);
   }
-  COMMONLIB_XML_SCAN_TARGET_AVX2 static bool CopyHasNulOrLf4(const unsigned char* from,
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static bool CopyHasControl4(const unsigned char* from,
                                                              unsigned char* to) {
-    const __m256i low = _mm256_or_si256(CopyNulOrLf(from, to), CopyNulOrLf(from + 32, to + 32));
+    const __m256i low = _mm256_or_si256(CopyControls(from, to), CopyControls(from + 32, to + 32));
     const __m256i high =
-        _mm256_or_si256(CopyNulOrLf(from + 64, to + 64), CopyNulOrLf(from + 96, to + 96));
-    const __m256i either = _mm256_or_si256(low, high);
-    return !_mm256_testz_si256(either, either);
+        _mm256_or_si256(CopyControls(from + 64, to + 64), CopyControls(from + 96, to + 96));
+    const __m256i controls = _mm256_or_si256(low, high);
+    return !_mm256_testz_si256(controls, controls);
   }
   COMMONLIB_XML_SCAN_TARGET_AVX2 static bool NulAndLf(const unsigned char* p, std::uint32_t& nul,
                                                       std::uint32_t& lf) {
