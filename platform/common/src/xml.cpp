@@ -860,10 +860,11 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
   // top-level nodes and, in one pass over the bytes, what pugixml lets through.
   xml::detail::CheckFailure failure;
   std::string converted;
-  const std::string* prepared = nullptr;
+  const std::string* prepared = &input;
   std::size_t start = 0;
   xml::detail::SourceEncoding encoding = xml::detail::SourceEncoding::kUtf8;
-  if (!xml::detail::PrepareText(input, converted, &prepared, &start, &encoding, failure)) {
+  if (!xml::detail::IsUsualText(input) &&
+      !xml::detail::PrepareText(input, converted, &prepared, &start, &encoding, failure)) {
     ThrowParseError(input, *prepared, encoding, failure.reason, failure.offset);
   }
   const std::string& text = *prepared;

@@ -34,6 +34,12 @@ bool IsXmlName(const char* name, std::size_t size);
 // converted to UTF-8 from UTF-16 (after a byte-order mark) or from a single-byte encoding.
 enum class SourceEncoding { kUtf8, kUtf16Le, kUtf16Be, kSingleByte };
 
+// Whether text is in the usual form, which PrepareText takes as it is: UTF-8 without a
+// byte-order mark, with at most a plain XML declaration (version 1.0, encoding UTF-8 or none)
+// and white space before the root element's start tag. Its NUL bytes are found when it is
+// copied for the parser (CopyFindingNul), the only fault PrepareText could find in it.
+bool IsUsualText(const std::string& text);
+
 // Brings text into the UTF-8 form the parser reads, with the prolog checked. On return,
 // *out points at text or at converted (filled when the text is in UTF-16, after a byte-order
 // mark, or declares ISO-8859-1 or windows-1252), *encoding tells which, and *start is the

@@ -315,17 +315,18 @@ const char* Utf32Form(const std::string& text, bool* mark) {
 
 }  // namespace
 
+bool IsUsualText(const std::string& text) {
+  // UTF-8 without a mark, whose second byte is no NUL (as it is in UTF-16 and UTF-32 text
+  // without a mark), with the usual prolog.
+  return text.size() >= 2 && text[0] == '<' && text[1] != '\0' && IsPlainProlog(text, 0);
+}
+
 bool PrepareText(const std::string& text, std::string& converted, const std::string** out,
                  std::size_t* start, SourceEncoding* encodingUsed, CheckFailure& failure) {
   *out = &text;
   *start = 0;
   *encodingUsed = SourceEncoding::kUtf8;
-  // The usual text first: UTF-8 without a mark, whose second byte is no NUL (as it is in
-  // UTF-16 and UTF-32 text without a mark), with the usual prolog. Its NUL bytes are found
-  // when it is copied for the parser (CopyFindingNul), the only fault it can still have here.
-  if (text.size() >= 2 && text[0] == '<' && text[1] != '\0' && IsPlainProlog(text, 0)) {
-    return true;
-  }
+  if (IsUsualText(text)) return true;
   bool utf32Mark = false;
   if (const char* utf32 = Utf32Form(text, &utf32Mark)) {
     return Fails(
