@@ -856,8 +856,9 @@ CXmlDocument CXmlDocument::CreateNew() {
 }
 
 CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
-  // The encoding, the prolog and NUL bytes first; then pugixml builds the tree; then the
-  // top-level nodes and, in one pass over the bytes, what pugixml lets through.
+  // The encoding and the prolog first; then NUL bytes, in the copy made for pugixml; then
+  // pugixml builds the tree; then the top-level nodes and, in one pass over the bytes, what
+  // pugixml lets through.
   xml::detail::CheckFailure failure;
   std::string converted;
   const std::string* prepared = &input;
