@@ -584,11 +584,9 @@ class MarkupChecker {
 // CopyFindingNul's search from offset at on, block by block (the copy is made already): the
 // blocks that hold an LF or a NUL looked at bit by bit. The text's last bytes, fewer than a
 // block, are read as the last whole block of the text, the bits of the bytes seen already
-// dropped; a text shorter than a block is read byte by byte. Out of line: most texts hold
-// neither byte (see CopyInBlocks).
+// dropped; a text shorter than a block is read byte by byte.
 template <class Path>
-COMMONLIB_XML_NOINLINE std::size_t IndexLinesFrom(const std::string& text, std::size_t at,
-                                                  LineIndex& lines) {
+std::size_t IndexLinesFrom(const std::string& text, std::size_t at, LineIndex& lines) {
   const unsigned char* const p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   const std::size_t width = Path::kWidth;
