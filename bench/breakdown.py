@@ -27,7 +27,7 @@ DOCUMENTS = [("EventConfig", "event configuration", "", 200),
 READ_OURS = [
     ("whole read", ["*FromXmlString(*"]),
     ("Unserialize", ["xmlpp::CXmlDocument::Unserialize(*"]),
-    ("- prolog and encoding", ["xml::detail::PrepareText(*"]),
+    ("- prolog and encoding", ["xml::detail::PrepareText(*", "xml::detail::IsUsualText(*"]),
     ("- copy for the parser, NUL check and line index", ["xml::detail::CopyFindingNul(*"]),
     ("- pugixml's parse", ["pugi::xml_document::load_buffer*(*"]),
     ("- check pass", ["xml::detail::CheckMarkup(*CheckFailure&)"]),
