@@ -937,9 +937,7 @@ std::string CXmlDocument::Serialize(bool formatted) const {
   const xml::detail::document_impl* const impl = access::Doc(*this);
   const pugi::xml_document& doc = impl->doc;
   // A document without a root would not read back.
-  if (xml::detail::IsNull(RootElement(doc_))) {
-    throw CXmlException("document has no root element");
-  }
+  if (xml::detail::IsNull(RootElement(impl))) throw CXmlException("document has no root element");
   // One string reserved for the whole text (see plainSize); indentation, escapes beyond an
   // eighth and a parsed document's text make it grow.
   std::string out;

@@ -68,7 +68,7 @@ std::string Quoted(const unsigned char* begin, const unsigned char* end) {
 // What the checks do seldom (the general reading of a tag, comments and other rare markup,
 // references past their common forms, repeated names, faults) is kept out of line
 // (COMMONLIB_XML_NOINLINE), out of the one function the checks of a path are compiled into,
-    // so that its registers serve the reading of the blocks.
+// so that its registers serve the reading of the blocks.
 
 // A name seen on the current start tag, for the duplicate check.
 struct SeenName {
@@ -714,10 +714,7 @@ COMMONLIB_XML_NOINLINE std::size_t CopySse2(const std::string& text, char* copy,
 // memcpy; control bytes are not looked for (taken to be there).
 COMMONLIB_XML_NOINLINE std::size_t CopyBytes(const std::string& text, char* copy, LineIndex& lines,
                                              bool* controls) {
-  const void* const nul = std::memchr(text.data(), '\0', text.size());
-  const std::size_t end =
-      nul == nullptr ? text.size()
-                     : static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
+  const std::size_t end = FirstNul(text);
   lines.Build(text, end);
   std::memcpy(copy, text.c_str(), text.size() + 1);
   *controls = true;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ struct CheckFailure {
 extern const char kDoctypeReason[];
 // The reason given for a NUL byte in a text.
 extern const char kNulReason[];
+
+// The offset of the first NUL byte of text, text.size() when there is none.
+inline std::size_t FirstNul(const std::string& text) {
+  const void* const nul = std::memchr(text.data(), '\0', text.size());
+  return nul == nullptr ? text.size()
+                        : static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
+}
 
 // Whether size bytes at name form an XML name: the ASCII rules of the Name production
 // exactly; bytes >= 0x80 that form UTF-8 characters must be name characters of XML 1.0

@@ -289,10 +289,8 @@ bool IsPlainProlog(const std::string& text, std::size_t start) {
 }
 
 bool NoNul(const std::string& text, CheckFailure& failure) {
-  const void* const nul = std::memchr(text.data(), '\0', text.size());
-  if (nul == nullptr) return true;
-  return Fails(failure, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()),
-               kNulReason);
+  const std::size_t nul = FirstNul(text);
+  return nul == text.size() || Fails(failure, nul, kNulReason);
 }
 
 }  // namespace
