@@ -361,6 +361,44 @@ TEST(XmlParse, FailuresNameReasonAndPlace) {
   }
 }
 
+// A fault after the usual XML declaration, found by pugixml, by the checks of the top level or
+// by those of the markup, is placed in the whole text, the declaration counted.
+TEST(XmlParse, FailuresAfterTheXmlDeclarationArePlacedInTheWholeText) {
+  const struct {
+    const char* text;  // on one line, with its fault at offset
+    std::size_t offset;
+    const char* reason;
+  } rows[] = {
+      {"<a", 1, "Error parsing start element tag"},
+      {"<a></b>", 5, "Start-end tags mismatch"},
+      {"<a x=1/>", 5, "Error parsing element attribute"},
+      {"<a/><b/>", 4, "more than one root element"},
+      {"<a/>x", 4, "text outside the root element"},
+      {"<a/><![CDATA[x]]>", 4, "CDATA section outside the root element"},
+      {"<a/><!DOCTYPE a>", 4, "document type declarations are not supported"},
+      {"<a x='1' x='2'/>", 9, "duplicate attribute 'x' on element 'a'"},
+      {"<?xml version=\"1.0\"?><a/>", 0, "XML declaration not at the start of the document"},
+  };
+  for (const std::string declaration :
+       {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"}) {
+    for (const auto& row : rows) {
+      for (const bool newline : {false, true}) {
+        const std::string prefix = declaration + (newline ? "\n" : "");
+        SCOPED_TRACE(testing::PrintToString(prefix + row.text));
+        try {
+          CXmlDocument::Unserialize(prefix + row.text);
+          ADD_FAILURE() << "nothing thrown";
+        } catch (const CXmlParseException& e) {
+          EXPECT_EQ(e.reason(), row.reason);
+          EXPECT_EQ(e.offset(), prefix.size() + row.offset);
+          EXPECT_EQ(e.line(), newline ? 2u : 1u);
+          EXPECT_EQ(e.column(), (newline ? 0 : declaration.size()) + row.offset + 1);
+        }
+      }
+    }
+  }
+}
+
 TEST(XmlParse, ExceptionCarriesReasonOffsetLineColumn) {
   try {
     CXmlDocument::Unserialize("<a>\n<b/>\n<c q=\"1\" q=\"2\"/></a>");

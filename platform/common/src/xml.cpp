@@ -85,6 +85,9 @@ struct document_impl {
   // The root element of a parsed document, found by its checks (never changed afterwards: a
   // parsed document has its root, and no element is ever removed); null until then.
   const void* parsedRoot = nullptr;
+  // Where in the text pugixml's parse began: after an XML declaration that the reader had
+  // checked already, else 0. pugixml's offsets (offset_debug) count from there.
+  std::size_t parsedFrom = 0;
   LineIndex lines;
   std::string converted;
 };
@@ -594,16 +597,19 @@ class StringWriter : public pugi::xml_writer {
   throw CXmlParseException(reason, at.offset, at.line, at.column);
 }
 
-std::size_t NodeOffset(pugi::xml_node node, std::size_t fallback) {
+// The offset into the text of what pugixml's offset_debug points at in a parse that began at
+// offset from; fallback when pugixml knows none.
+std::size_t NodeOffset(pugi::xml_node node, std::size_t from, std::size_t fallback) {
   const std::ptrdiff_t offset = node.offset_debug();
-  return offset < 0 ? fallback : static_cast<std::size_t>(offset);
+  return offset < 0 ? fallback : from + static_cast<std::size_t>(offset);
 }
 
 // Exactly one top-level element, nothing but white space around it, no document type
 // declaration after it. Only the top-level nodes are visited; what lies inside the root is
-// checked on the bytes (CheckMarkup). The root element.
+// checked on the bytes (CheckMarkup). The root element. pugixml's parse began at offset from.
 pugi::xml_node CheckTopLevel(const std::string& input, const std::string& text,
-                             xml::detail::SourceEncoding encoding, const pugi::xml_document& doc) {
+                             xml::detail::SourceEncoding encoding, const pugi::xml_document& doc,
+                             std::size_t from) {
   pugi::xml_node root = xml::detail::NodeFromBytes(nullptr);
   for (pugi::xml_node n = doc.first_child(); !xml::detail::IsNull(n); n = n.next_sibling()) {
     switch (n.type()) {
@@ -611,21 +617,22 @@ pugi::xml_node CheckTopLevel(const std::string& input, const std::string& text,
         if (!xml::detail::IsNull(root)) {
           // offset_debug points at the name, one byte after the '<'.
           ThrowParseError(input, text, encoding, "more than one root element",
-                          NodeOffset(n, 1) - 1);
+                          NodeOffset(n, from, 1) - 1);
         }
         root = n;
         break;
       case pugi::node_doctype: {
-        const std::size_t at = text.rfind("<!DOCTYPE", NodeOffset(n, 0));
+        const std::size_t at = text.rfind("<!DOCTYPE", NodeOffset(n, from, 0));
         ThrowParseError(input, text, encoding, xml::detail::kDoctypeReason,
-                        at == std::string::npos ? NodeOffset(n, 0) : at);
+                        at == std::string::npos ? NodeOffset(n, from, 0) : at);
       }
       case pugi::node_pcdata:
-        ThrowParseError(input, text, encoding, "text outside the root element", NodeOffset(n, 0));
+        ThrowParseError(input, text, encoding, "text outside the root element",
+                        NodeOffset(n, from, 0));
       case pugi::node_cdata: {
-        const std::size_t at = text.rfind("<![CDATA[", NodeOffset(n, 0));
+        const std::size_t at = text.rfind("<![CDATA[", NodeOffset(n, from, 0));
         ThrowParseError(input, text, encoding, "CDATA section outside the root element",
-                        at == std::string::npos ? NodeOffset(n, 0) : at);
+                        at == std::string::npos ? NodeOffset(n, from, 0) : at);
       }
       default:
         break;
@@ -679,12 +686,13 @@ std::string ToDecimal(std::size_t value) {
 }
 
 std::string Where(const xml::detail::document_impl* doc, pugi::xml_node node) {
-  // offset_debug gives the offset of the name in the parsed text, one byte after the '<'; it
-  // is negative for an element built in memory, also in a parsed document.
+  // offset_debug gives the offset of the name from where the parse began, one byte after the
+  // '<'; it is negative for an element built in memory, also in a parsed document.
   const std::ptrdiff_t name = node.offset_debug();
   if (name < 1) return std::string();
-  const xml::detail::SourcePosition at = xml::detail::PositionOf(
-      doc->encoding, doc->converted, doc->lines, static_cast<std::size_t>(name) - 1);
+  const xml::detail::SourcePosition at =
+      xml::detail::PositionOf(doc->encoding, doc->converted, doc->lines,
+                              doc->parsedFrom + static_cast<std::size_t>(name) - 1);
   return " at line " + ToDecimal(at.line) + ", column " + ToDecimal(at.column);
 }
 
@@ -864,7 +872,8 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
   const std::string* prepared = &input;
   std::size_t start = 0;
   xml::detail::SourceEncoding encoding = xml::detail::SourceEncoding::kUtf8;
-  if (!xml::detail::IsUsualText(input) &&
+  std::size_t declaration = 0;  // of the usual text, see below
+  if (!xml::detail::IsUsualText(input, &declaration) &&
       !xml::detail::PrepareText(input, converted, &prepared, &start, &encoding, failure)) {
     ThrowParseError(input, *prepared, encoding, failure.reason, failure.offset);
   }
@@ -881,15 +890,21 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
   bool controls = true;
   const std::size_t nul = xml::detail::CopyFindingNul(text, copy, impl->lines, &controls);
   if (nul != text.size()) ThrowParseError(input, text, encoding, xml::detail::kNulReason, nul);
+  // The XML declaration of the usual text is known to be well-formed and at the start; pugixml
+  // would only read past it, which takes it longer than the rest of a small document's
+  // prolog, so it parses the text after it. (The checks below still see the whole text, and a
+  // second declaration is refused by them wherever it stands.)
+  const std::size_t from = declaration;
+  impl->parsedFrom = from;
   const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
-      copy, text.size() + 1, controls ? kParseFlags : kParseFlagsWithoutControls,
+      copy + from, text.size() + 1 - from, controls ? kParseFlags : kParseFlagsWithoutControls,
       pugi::encoding_utf8);
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
   if (!parsed) {
     ThrowParseError(input, text, encoding, parsed.description(),
-                    static_cast<std::size_t>(parsed.offset));
+                    from + static_cast<std::size_t>(parsed.offset));
   }
-  impl->parsedRoot = xml::detail::HandleBytes(CheckTopLevel(input, text, encoding, doc));
+  impl->parsedRoot = xml::detail::HandleBytes(CheckTopLevel(input, text, encoding, doc, from));
   if (!xml::detail::CheckMarkup(text, start, failure)) {
     ThrowParseError(input, text, encoding, failure.reason, failure.offset);
   }

@@ -46,7 +46,9 @@ enum class SourceEncoding { kUtf8, kUtf16Le, kUtf16Be, kSingleByte };
 // byte-order mark, with at most a plain XML declaration (version 1.0, encoding UTF-8 or none)
 // and white space before the root element's start tag. Its NUL bytes are found when it is
 // copied for the parser (CopyFindingNul), the only fault PrepareText could find in it.
-bool IsUsualText(const std::string& text);
+// *declaration is the size of its XML declaration (0 when it has none), which is then known
+// to be well-formed and in its place.
+bool IsUsualText(const std::string& text, std::size_t* declaration);
 
 // Brings text into the UTF-8 form the parser reads, with the prolog checked. On return,
 // *out points at text or at converted (filled when the text is in UTF-16, after a byte-order

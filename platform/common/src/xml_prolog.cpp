@@ -268,21 +268,24 @@ bool SingleByteToUtf8(const std::string& text, bool windows1252, std::string& ou
 // writers give it (version 1.0, encoding UTF-8 or none), white space, then the root element's
 // start tag. Such a prolog has nothing the full reading below would refuse or convert, and no
 // document type declaration can come before the root; any other prolog is read in full.
-bool IsPlainProlog(const std::string& text, std::size_t start) {
+// *declaration is the size of its XML declaration, 0 when it has none.
+bool IsPlainProlog(const std::string& text, std::size_t start, std::size_t* declaration) {
   static const char kPlain[] = "<?xml version=\"1.0\"?>";
   static const char kUtf8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
   const char* p = text.c_str() + start;
   const std::size_t size = text.size() - start;
   // Compared by memcmp of a constant size after a test of the size, which compiles to a few
   // loads instead of a call.
+  *declaration = 0;
   if (p[0] == '<' && p[1] == '?') {
     if (size >= sizeof(kPlain) - 1 && std::memcmp(p, kPlain, sizeof(kPlain) - 1) == 0) {
-      p += sizeof(kPlain) - 1;
+      *declaration = sizeof(kPlain) - 1;
     } else if (size >= sizeof(kUtf8) - 1 && std::memcmp(p, kUtf8, sizeof(kUtf8) - 1) == 0) {
-      p += sizeof(kUtf8) - 1;
+      *declaration = sizeof(kUtf8) - 1;
     } else {
       return false;
     }
+    p += *declaration;
   }
   const unsigned char* q = SkipSpace(reinterpret_cast<const unsigned char*>(p));
   return q[0] == '<' && (ClassOf(q[1]) & (kNameStart | kHigh)) != 0;
@@ -313,10 +316,11 @@ const char* Utf32Form(const std::string& text, bool* mark) {
 
 }  // namespace
 
-bool IsUsualText(const std::string& text) {
+bool IsUsualText(const std::string& text, std::size_t* declaration) {
   // UTF-8 without a mark, whose second byte is no NUL (as it is in UTF-16 and UTF-32 text
   // without a mark), with the usual prolog.
-  return text.size() >= 2 && text[0] == '<' && text[1] != '\0' && IsPlainProlog(text, 0);
+  return text.size() >= 2 && text[0] == '<' && text[1] != '\0' &&
+         IsPlainProlog(text, 0, declaration);
 }
 
 bool PrepareText(const std::string& text, std::string& converted, const std::string** out,
@@ -324,7 +328,8 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   *out = &text;
   *start = 0;
   *encodingUsed = SourceEncoding::kUtf8;
-  if (IsUsualText(text)) return true;
+  std::size_t plainSize = 0;  // of a plain declaration
+  if (IsUsualText(text, &plainSize)) return true;
   bool utf32Mark = false;
   if (const char* utf32 = Utf32Form(text, &utf32Mark)) {
     return Fails(
@@ -352,7 +357,7 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   const bool bom =
       !utf16 && utf8.size() >= 3 && utf8[0] == '\xef' && utf8[1] == '\xbb' && utf8[2] == '\xbf';
   if (bom) *start = 3;
-  if (!utf16 && IsPlainProlog(utf8, *start)) return true;  // NUL bytes: as above
+  if (!utf16 && IsPlainProlog(utf8, *start, &plainSize)) return true;  // NUL bytes: as above
 
   // The prolog scan reads lengths, not NUL-terminated text, so a document type declaration
   // is named even before a NUL byte later in the text.
