@@ -23,10 +23,19 @@
 //                  without the checks or the benchmark library's loop: under an instruction
 //                  counter (scripts/bench --instructions), the difference between COUNT and 0
 //                  is what COUNT iterations take, independent of the machine's load.
+//   --alternate=NAME_A,NAME_B[:SECONDS]
+//                  run the two operations in turns for SECONDS (default 1), each turn a batch
+//                  of about 50 microseconds of each (in the order A B, then B A), and print
+//                  the median ratio of A's batch time to B's with its quartiles, and the
+//                  median time of one iteration of each: on a machine whose speed changes
+//                  from one second to the next, a ratio of batches taken microseconds apart
+//                  is a steadier figure than one of benchmarks taken seconds apart.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -346,6 +355,76 @@ int RunRepeat(const std::string& spec) {
   return 1;
 }
 
+// --alternate=NAME_A,NAME_B[:SECONDS] (see the top of the file).
+const Op* FindOp(const std::string& name) {
+  for (const Op& op : Ops()) {
+    if (op.name == name) return &op;
+  }
+  std::fprintf(stderr, "--alternate: no operation named '%s' (see --benchmark_list_tests)\n",
+               name.c_str());
+  return nullptr;
+}
+
+double Quantile(std::vector<double> values, double q) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+int RunAlternate(const std::string& spec) {
+  using Clock = std::chrono::steady_clock;
+  const std::size_t comma = spec.find(',');
+  const std::size_t colon = spec.rfind(':');
+  if (comma == std::string::npos) {
+    std::fprintf(stderr, "--alternate: expected NAME_A,NAME_B[:SECONDS]\n");
+    return 1;
+  }
+  const bool timed = colon != std::string::npos && colon > comma;
+  const Op* const a = FindOp(spec.substr(0, comma));
+  const Op* const b = FindOp(spec.substr(comma + 1, (timed ? colon : spec.size()) - comma - 1));
+  if (a == nullptr || b == nullptr) return 1;
+  const double seconds = timed ? std::strtod(spec.c_str() + colon + 1, nullptr) : 1.0;
+  const Prepared pa = a->prepare();
+  const Prepared pb = b->prepare();
+  // A batch of each takes about 50 microseconds, as measured after a warm-up.
+  auto batch = [](const Prepared& p, long count) {
+    const Clock::time_point start = Clock::now();
+    for (long i = 0; i < count; ++i) p.run();
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  };
+  auto countFor = [&batch](const Prepared& p) {
+    batch(p, 3);
+    const double one = batch(p, 10) / 10;
+    return std::max(1L, static_cast<long>(50000 / one));
+  };
+  const long na = countFor(pa);
+  const long nb = countFor(pb);
+  std::vector<double> ratios;
+  std::vector<double> timesA;
+  std::vector<double> timesB;
+  const Clock::time_point end =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(seconds));
+  for (bool aFirst = true; Clock::now() < end; aFirst = !aFirst) {
+    double ta;
+    double tb;
+    if (aFirst) {
+      ta = batch(pa, na) / static_cast<double>(na);
+      tb = batch(pb, nb) / static_cast<double>(nb);
+    } else {
+      tb = batch(pb, nb) / static_cast<double>(nb);
+      ta = batch(pa, na) / static_cast<double>(na);
+    }
+    ratios.push_back(ta / tb);
+    timesA.push_back(ta);
+    timesB.push_back(tb);
+  }
+  std::printf("%s,%s ratio %.4f quartiles %.4f %.4f ns %.1f %.1f turns %zu\n", a->name.c_str(),
+              b->name.c_str(), Quantile(ratios, 0.5), Quantile(ratios, 0.25),
+              Quantile(ratios, 0.75), Quantile(timesA, 0.5), Quantile(timesB, 0.5),
+              ratios.size());
+  return 0;
+}
+
 // ---- Start-up checks ---------------------------------------------------------------------
 
 bool g_checkFailed = false;
@@ -489,6 +568,7 @@ int main(int argc, char** argv) {
   bool memory = false;
   bool checkOnly = false;
   std::string repeat;
+  std::string alternate;
   std::size_t memoryFilters = 100000;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
@@ -499,6 +579,8 @@ int main(int argc, char** argv) {
       checkOnly = true;
     } else if (std::strncmp(argv[i], "--repeat=", 9) == 0) {
       repeat = argv[i] + 9;
+    } else if (std::strncmp(argv[i], "--alternate=", 12) == 0) {
+      alternate = argv[i] + 12;
     } else {
       args.push_back(argv[i]);
     }
@@ -510,6 +592,7 @@ int main(int argc, char** argv) {
   AddOps();
   // The checks run with the benchmarks; an instruction count of one operation goes without.
   if (!repeat.empty()) return RunRepeat(repeat);
+  if (!alternate.empty()) return RunAlternate(alternate);
   if (!RunChecks()) {
     std::fprintf(stderr, "bench: the implementations disagree; no benchmark was run\n");
     return 1;
