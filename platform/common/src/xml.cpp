@@ -481,8 +481,10 @@ COMMONLIB_XML_INLINE const char* GetRequired(const xml::detail::document_impl* d
 // copied from one growing string into the next, and a large document's pages are not
 // faulted in once per step of growth.
 
-// pugixml's declaration, which starts every document it writes.
-const std::size_t kDeclarationSize = sizeof("<?xml version=\"1.0\"?>") - 1;
+// The XML declaration that starts every document written, the one pugixml writes for UTF-8;
+// in the indented form a line end follows it.
+const char kDeclaration[] = "<?xml version=\"1.0\"?>\n";
+const std::size_t kDeclarationSize = sizeof(kDeclaration) - 2;
 
 // Adds to a document's plainSize, without a test: it is read only for a document that
 // CreateNew made. A change that fails half-way leaves it a little short, which costs no more
@@ -958,8 +960,13 @@ std::string CXmlDocument::Serialize(bool formatted) const {
   std::string out;
   const std::size_t plain = impl->plainSize;
   out.reserve(impl->created ? plain + plain / 8 + 64 : 1024);
+  // The declaration is written here: pugixml would first look through the top-level nodes for
+  // one of its own, which none of our documents has (parsing drops it, and no call makes one).
+  out.append(kDeclaration, kDeclarationSize + (formatted ? 1 : 0));
   StringWriter writer(out);
-  doc.save(writer, "\t", formatted ? pugi::format_indent : pugi::format_raw, pugi::encoding_utf8);
+  doc.save(writer, "\t",
+           (formatted ? pugi::format_indent : pugi::format_raw) | pugi::format_no_declaration,
+           pugi::encoding_utf8);
   return out;
 }
 
