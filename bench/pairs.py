@@ -14,7 +14,11 @@ them (the first and third quartiles), which tells how far one run may be trusted
 BENCH is the Release zelci_bench; RUNS the pairs per case (default 21); CPU, when given, the
 processor every run is pinned to (taskset), which keeps the runs off a processor that another
 job holds. PAIRS_FILTER, when set, is a regular expression: only the cases whose name
-(document/operation, or document/operation/size) it finds are run.
+(document/operation, or document/operation/size) it finds are run. PAIRS_ALTERNATE=1 measures
+each run of the smaller documents (up to 10 filters) with the program's --alternate instead:
+for one second, batches of about 50 microseconds of ours and of raw pugixml in turns, the
+run's ratio the median of the batches' ratios (interleaved a thousand times more finely than
+the repetitions).
 """
 import json
 import os
@@ -39,9 +43,20 @@ def name(document, operation, size, implementation):
     return base if size is None else f"{base}/{size}"
 
 
+def run_alternate(bench, cpu, ours, raw):
+    command = [bench, f"--alternate={ours},{raw}:1"]
+    if cpu is not None and shutil.which("taskset"):
+        command = ["taskset", "-c", str(cpu)] + command
+    out = subprocess.run(command, check=True, capture_output=True, text=True).stdout.split()
+    # "A,B ratio R quartiles Q1 Q3 ns TA TB turns N"
+    return float(out[2]), float(out[7]), float(out[8])
+
+
 def run_pair(bench, cpu, document, operation, size):
     ours = name(document, operation, size, "ours")
     raw = name(document, operation, size, "pugixml")
+    if os.environ.get("PAIRS_ALTERNATE") == "1" and size in (None, 0, 10):
+        return run_alternate(bench, cpu, ours, raw)
     pattern = "^(" + ours + "|" + raw + ")$"
     command = [bench, "--benchmark_filter=" + pattern, "--benchmark_repetitions=3",
                "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.02",
@@ -76,9 +91,14 @@ def main():
             ratios[case].append(ratio)
             times[case][0].append(ours)
             times[case][1].append(raw)
-    print(f"Median of {runs} paired runs per case (ratio of ours to raw pugixml, each run the "
-          "ratio of the medians of 3 interleaved repetitions); quartiles of the ratios; median "
-          "times")
+    if os.environ.get("PAIRS_ALTERNATE") == "1":
+        each = ("the median ratio of 50-microsecond batches taken in turns for one second; "
+                "from 1000 filters on, whose one call takes longer than a batch: ")
+    else:
+        each = ""
+    print(f"Median of {runs} paired runs per case (ratio of ours to raw pugixml, each run "
+          f"{each}the ratio of the medians of 3 interleaved repetitions); quartiles of the "
+          "ratios; median times")
     print()
     print("| case | ours / raw pugixml | quartiles | ours | raw pugixml |")
     print("|---|---:|---:|---:|---:|")
