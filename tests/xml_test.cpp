@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <string>
 #include <thread>
@@ -396,6 +397,19 @@ TEST(XmlParse, FailuresAfterTheXmlDeclarationArePlacedInTheWholeText) {
         }
       }
     }
+  }
+}
+
+// A byte-order mark after the XML declaration is a character outside the root: it must not
+// pass for the mark at the start of a text, which a parse skips.
+TEST(XmlParse, ByteOrderMarkAfterTheDeclarationIsTextOutsideTheRoot) {
+  for (const char* declaration :
+       {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"}) {
+    const std::string text = std::string(declaration) + "\xEF\xBB\xBF<a/>";
+    EXPECT_EQ(ThrownMessage<CXmlParseException>([&] { CXmlDocument::Unserialize(text); }),
+              "XML parse error: text outside the root element at line 1, column " +
+                  std::to_string(std::strlen(declaration) + 1))
+        << text;
   }
 }
 

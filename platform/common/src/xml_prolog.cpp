@@ -268,27 +268,29 @@ bool SingleByteToUtf8(const std::string& text, bool windows1252, std::string& ou
 // writers give it (version 1.0, encoding UTF-8 or none), white space, then the root element's
 // start tag. Such a prolog has nothing the full reading below would refuse or convert, and no
 // document type declaration can come before the root; any other prolog is read in full.
-// *declaration is the size of its XML declaration, 0 when it has none.
+// *declaration is then the size of its XML declaration, 0 when it has none (and is left as it
+// is for any other prolog).
 bool IsPlainProlog(const std::string& text, std::size_t start, std::size_t* declaration) {
   static const char kPlain[] = "<?xml version=\"1.0\"?>";
   static const char kUtf8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
   const char* p = text.c_str() + start;
-  const std::size_t size = text.size() - start;
+  const std::size_t rest = text.size() - start;
   // Compared by memcmp of a constant size after a test of the size, which compiles to a few
   // loads instead of a call.
-  *declaration = 0;
+  std::size_t size = 0;  // of the declaration
   if (p[0] == '<' && p[1] == '?') {
-    if (size >= sizeof(kPlain) - 1 && std::memcmp(p, kPlain, sizeof(kPlain) - 1) == 0) {
-      *declaration = sizeof(kPlain) - 1;
-    } else if (size >= sizeof(kUtf8) - 1 && std::memcmp(p, kUtf8, sizeof(kUtf8) - 1) == 0) {
-      *declaration = sizeof(kUtf8) - 1;
+    if (rest >= sizeof(kPlain) - 1 && std::memcmp(p, kPlain, sizeof(kPlain) - 1) == 0) {
+      size = sizeof(kPlain) - 1;
+    } else if (rest >= sizeof(kUtf8) - 1 && std::memcmp(p, kUtf8, sizeof(kUtf8) - 1) == 0) {
+      size = sizeof(kUtf8) - 1;
     } else {
       return false;
     }
-    p += *declaration;
   }
-  const unsigned char* q = SkipSpace(reinterpret_cast<const unsigned char*>(p));
-  return q[0] == '<' && (ClassOf(q[1]) & (kNameStart | kHigh)) != 0;
+  const unsigned char* q = SkipSpace(reinterpret_cast<const unsigned char*>(p + size));
+  if (q[0] != '<' || (ClassOf(q[1]) & (kNameStart | kHigh)) == 0) return false;
+  *declaration = size;  // only for a prolog of this form
+  return true;
 }
 
 bool NoNul(const std::string& text, CheckFailure& failure) {
