@@ -375,8 +375,9 @@ class MarkupChecker {
   }
   // The masks of the bytes from base to the end of the text (fewer than 64) as if NULs
   // followed, which are none of the bytes of interest but the spaces, and lie after the tag's
-  // end. In a text of 64 bytes or more, its last 64 bytes are classified and the masks moved
-  // down to base; in a shorter one, a copy padded with NULs is.
+  // end. In a text of 64 bytes or more, its last 64 bytes are classified (its last 32 when no
+  // more remain) and the masks moved down to base; in a shorter one, a copy padded with NULs
+  // is.
   void LastChunk(const unsigned char* base, Chunk& chunk) const {
     const std::size_t size = static_cast<std::size_t>(end_ - base);
     if (end_ - begin_ < 64 || size == 0) {
@@ -386,12 +387,18 @@ class MarkupChecker {
       Path::ClassifyChunk(padded, chunk);
       return;
     }
-    Path::ClassifyChunk(end_ - 64, chunk);
-    const unsigned shift = static_cast<unsigned>(64 - size);  // 1 to 63
+    unsigned width = 64;
+    if (size <= 32) {
+      width = 32;
+      Path::ClassifyLow(end_ - 32, chunk);
+    } else {
+      Path::ClassifyChunk(end_ - 64, chunk);
+    }
+    const unsigned shift = static_cast<unsigned>(width - size);  // 0 to 63
     chunk.quote >>= shift;
     chunk.equals >>= shift;
     chunk.greater >>= shift;
-    chunk.space = (chunk.space >> shift) | ~(~std::uint64_t(0) >> shift);
+    chunk.space = (chunk.space >> shift) | ~(~std::uint64_t(0) >> (64 - size));
     chunk.markup >>= shift;
     chunk.odd >>= shift;
   }

@@ -105,6 +105,8 @@ struct Chunk {
 //                 the end of a name: '=', '/', '>' or a byte up to 0x20; then size is where
 //                 and high whether a byte >= 0x80 comes before it
 //   ClassifyChunk(p, chunk)  the bit masks of the 64 bytes at p
+//   ClassifyLow(p, chunk)  the bit masks of the 32 bytes at p, in the low halves of the masks
+//                 (the high halves zero)
 //   PrefixXor(x)  bit i set when an odd number of the bits of x up to i are set
 //   kWidth, CopyHasControl(from, to), CopyHasControl4(from, to), NulAndLf(p, nul, lf)
 //                 (paths of blocks) the bytes one read takes; their copy from one place to
@@ -137,9 +139,11 @@ struct BytePath {
   static bool NameStop(const unsigned char*, const unsigned char*, unsigned&, bool&) {
     return false;
   }
-  static void ClassifyChunk(const unsigned char* p, Chunk& chunk) {
+  static void ClassifyChunk(const unsigned char* p, Chunk& chunk) { ClassifyBytes(p, 64, chunk); }
+  static void ClassifyLow(const unsigned char* p, Chunk& chunk) { ClassifyBytes(p, 32, chunk); }
+  static void ClassifyBytes(const unsigned char* p, unsigned size, Chunk& chunk) {
     chunk.quote = chunk.equals = chunk.greater = chunk.space = chunk.markup = chunk.odd = 0;
-    for (unsigned i = 0; i < 64; ++i) {
+    for (unsigned i = 0; i < size; ++i) {
       const unsigned char c = p[i];
       const std::uint64_t bit = std::uint64_t(1) << i;
       if (c == '"') chunk.quote |= bit;
@@ -231,7 +235,10 @@ struct Sse2Path {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes))) << shift;
   }
 
-  static void ClassifyChunk(const unsigned char* p, Chunk& chunk) {
+  static void ClassifyChunk(const unsigned char* p, Chunk& chunk) { ClassifyPieces(p, 4, chunk); }
+  static void ClassifyLow(const unsigned char* p, Chunk& chunk) { ClassifyPieces(p, 2, chunk); }
+  // The first pieces 16-byte pieces of the 64 at p.
+  static void ClassifyPieces(const unsigned char* p, int pieces, Chunk& chunk) {
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i equals = _mm_set1_epi8('=');
     const __m128i greater = _mm_set1_epi8('>');
@@ -241,7 +248,7 @@ struct Sse2Path {
     const __m128i apostrophe = _mm_set1_epi8('\'');
     const __m128i zero = _mm_setzero_si128();
     chunk.quote = chunk.equals = chunk.greater = chunk.space = chunk.markup = chunk.odd = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < pieces; ++i) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
       const int shift = 16 * i;
       chunk.quote |= Bits(_mm_cmpeq_epi8(v, quote), shift);
@@ -388,9 +395,12 @@ struct Avx2Path {
   }
 
   COMMONLIB_XML_SCAN_TARGET_AVX2 static void ClassifyChunk(const unsigned char* p, Chunk& chunk) {
+    ClassifyLow(p, chunk);
+    ClassifyHalf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), 32, chunk);
+  }
+  COMMONLIB_XML_SCAN_TARGET_AVX2 static void ClassifyLow(const unsigned char* p, Chunk& chunk) {
     chunk.quote = chunk.equals = chunk.greater = chunk.space = chunk.markup = chunk.odd = 0;
     ClassifyHalf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), 0, chunk);
-    ClassifyHalf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), 32, chunk);
   }
 };
 #endif
