@@ -404,7 +404,8 @@ int RunAlternate(const std::string& spec) {
   const Clock::time_point end =
       Clock::now() + std::chrono::duration_cast<Clock::duration>(
                          std::chrono::duration<double>(seconds));
-  for (bool aFirst = true; Clock::now() < end; aFirst = !aFirst) {
+  // One turn at least, so that a duration of 0 still gives figures.
+  for (bool aFirst = true; ratios.empty() || Clock::now() < end; aFirst = !aFirst) {
     double ta;
     double tb;
     if (aFirst) {

@@ -394,7 +394,7 @@ class MarkupChecker {
     } else {
       Path::ClassifyChunk(end_ - 64, chunk);
     }
-    const unsigned shift = static_cast<unsigned>(width - size);  // 0 to 63
+    const unsigned shift = static_cast<unsigned>(width - size);  // 0 to 31
     chunk.quote >>= shift;
     chunk.equals >>= shift;
     chunk.greater >>= shift;

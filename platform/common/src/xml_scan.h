@@ -237,7 +237,7 @@ struct Sse2Path {
 
   static void ClassifyChunk(const unsigned char* p, Chunk& chunk) { ClassifyPieces(p, 4, chunk); }
   static void ClassifyLow(const unsigned char* p, Chunk& chunk) { ClassifyPieces(p, 2, chunk); }
-  // The first pieces 16-byte pieces of the 64 at p.
+  // The masks of the first `pieces` 16-byte pieces of the 64 bytes at p.
   static void ClassifyPieces(const unsigned char* p, int pieces, Chunk& chunk) {
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i equals = _mm_set1_epi8('=');
