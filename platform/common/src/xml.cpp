@@ -874,8 +874,8 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
   const std::string* prepared = &input;
   std::size_t start = 0;
   xml::detail::SourceEncoding encoding = xml::detail::SourceEncoding::kUtf8;
-  std::size_t declaration = 0;  // of the usual text, see below
-  if (!xml::detail::IsUsualText(input, &declaration) &&
+  std::size_t from = 0;  // where pugixml's parse begins, see below
+  if (!xml::detail::IsUsualText(input, &from) &&
       !xml::detail::PrepareText(input, converted, &prepared, &start, &encoding, failure)) {
     ThrowParseError(input, *prepared, encoding, failure.reason, failure.offset);
   }
@@ -896,7 +896,6 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
   // would only read past it, which takes it longer than the rest of a small document's
   // prolog, so it parses the text after it. (The checks below still see the whole text, and a
   // second declaration is refused by them wherever it stands.)
-  const std::size_t from = declaration;
   impl->parsedFrom = from;
   const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
       copy + from, text.size() + 1 - from, controls ? kParseFlags : kParseFlagsWithoutControls,

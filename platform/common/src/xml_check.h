@@ -46,8 +46,9 @@ enum class SourceEncoding { kUtf8, kUtf16Le, kUtf16Be, kSingleByte };
 // byte-order mark, with at most a plain XML declaration (version 1.0, encoding UTF-8 or none)
 // and white space before the root element's start tag. Its NUL bytes are found when it is
 // copied for the parser (CopyFindingNul), the only fault PrepareText could find in it.
-// When it is, *declaration is the size of its XML declaration (0 when it has none), which is
-// then known to be well-formed and in its place; else *declaration is left as it is.
+// When it is, *declaration (where declaration is not null) is the size of its XML declaration
+// (0 when it has none), which is then known to be well-formed and in its place; else
+// *declaration is left as it is.
 bool IsUsualText(const std::string& text, std::size_t* declaration);
 
 // Brings text into the UTF-8 form the parser reads, with the prolog checked. On return,

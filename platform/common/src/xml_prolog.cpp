@@ -268,8 +268,8 @@ bool SingleByteToUtf8(const std::string& text, bool windows1252, std::string& ou
 // writers give it (version 1.0, encoding UTF-8 or none), white space, then the root element's
 // start tag. Such a prolog has nothing the full reading below would refuse or convert, and no
 // document type declaration can come before the root; any other prolog is read in full.
-// *declaration is then the size of its XML declaration, 0 when it has none (and is left as it
-// is for any other prolog).
+// *declaration, where given, is then the size of its XML declaration, 0 when it has none (and
+// is left as it is for any other prolog).
 bool IsPlainProlog(const std::string& text, std::size_t start, std::size_t* declaration) {
   static const char kPlain[] = "<?xml version=\"1.0\"?>";
   static const char kUtf8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -289,7 +289,7 @@ bool IsPlainProlog(const std::string& text, std::size_t start, std::size_t* decl
   }
   const unsigned char* q = SkipSpace(reinterpret_cast<const unsigned char*>(p + size));
   if (q[0] != '<' || (ClassOf(q[1]) & (kNameStart | kHigh)) == 0) return false;
-  *declaration = size;  // only for a prolog of this form
+  if (declaration != nullptr) *declaration = size;  // only for a prolog of this form
   return true;
 }
 
@@ -330,8 +330,7 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   *out = &text;
   *start = 0;
   *encodingUsed = SourceEncoding::kUtf8;
-  std::size_t plainSize = 0;  // of a plain declaration
-  if (IsUsualText(text, &plainSize)) return true;
+  if (IsUsualText(text, nullptr)) return true;
   bool utf32Mark = false;
   if (const char* utf32 = Utf32Form(text, &utf32Mark)) {
     return Fails(
@@ -359,7 +358,7 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   const bool bom =
       !utf16 && utf8.size() >= 3 && utf8[0] == '\xef' && utf8[1] == '\xbb' && utf8[2] == '\xbf';
   if (bom) *start = 3;
-  if (!utf16 && IsPlainProlog(utf8, *start, &plainSize)) return true;  // NUL bytes: as above
+  if (!utf16 && IsPlainProlog(utf8, *start, nullptr)) return true;  // NUL bytes: as above
 
   // The prolog scan reads lengths, not NUL-terminated text, so a document type declaration
   // is named even before a NUL byte later in the text.
