@@ -367,6 +367,11 @@ TEST(ReaderChecks, TextValuesCommentsAndSections) {
       {"<a v='1'><![CDATA[<![CDATA[x]]>]]></a>", Refused("']]>' in text", 1, 32)},
       {"<a v='1'><!-- a -- b --></a>", Refused("'--' inside a comment", 1, 17)},
       {"<a v='1'><!-- a ---></a>", Refused("'--' inside a comment", 1, 17)},
+      // An unclosed CDATA section is placed where its content runs out, whether or not the
+      // text holds a tab, LF or CR (which decide how pugixml reads it).
+      {"<a z='1'><![CDATA[x</a>", Refused("Error parsing CDATA section", 1, 19)},
+      {"<a\tz='1'><![CDATA[x</a>", Refused("Error parsing CDATA section", 1, 19)},
+      {"<a z='1'><![CDATA[ q ]]", Refused("Error parsing CDATA section", 1, 19)},
       {"<?xml version='1.0'?>\n<!-- c -->\n<!DOCTYPE a SYSTEM 'a.dtd'>\n<a/>",
        Refused(kDoctypeReason, 3, 1)},
       // Found before anything that pugixml would complain about inside it.
