@@ -38,6 +38,12 @@ inline std::size_t FirstNul(const std::string& text) {
 // (fifth edition), other bytes >= 0x80 pass as they are. A NUL never passes.
 bool IsXmlName(const char* name, std::size_t size);
 
+// The rule for names of elements the writer creates, narrower than the reader's: an XML name
+// (IsXmlName) that is also well-formed UTF-8 throughout and holds no colon. A document written
+// declares no namespace, so a prefix could never be bound, and namespace-aware readers refuse
+// a name with a colon; every strict reader refuses bytes that are not UTF-8.
+bool IsElementNameToWrite(const char* name, std::size_t size);
+
 // How the text the parser reads was made from the input: taken as it is (UTF-8), or
 // converted to UTF-8 from UTF-16 (after a byte-order mark, or without one where the text
 // starts with "<?" in UTF-16 and declares UTF-16) or from a single-byte encoding.

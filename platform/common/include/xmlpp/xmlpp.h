@@ -67,7 +67,8 @@ class COMMONLIB_API CXmlNode : public xml::xml_holder_t {
   std::string GetName() const;
 
   // Appends a new child element after the existing children. Throws for a name that is not
-  // an XML name.
+  // an XML name, not well-formed UTF-8 or holds a colon (a document written declares no
+  // namespace, and readers that know namespaces refuse a prefix no declaration binds).
   CXmlNode CreateChildNode(xml::text_ref name);
   // The first child element of that name; throws when there is none.
   CXmlNode GetFirstChildNode(xml::text_ref name) const;
@@ -146,8 +147,8 @@ class COMMONLIB_API CXmlDocument : public xml::xml_holder_t {
   // character, in UTF-16 two bytes).
   static CXmlDocument Unserialize(const std::string& text);
 
-  // Creates the root element; throws when the document has one or the name is not an XML
-  // name.
+  // Creates the root element; throws when the document has one or the name is not one that
+  // CreateChildNode takes.
   CXmlNode CreateRootNode(xml::text_ref name);
   // The root element; throws when there is none or its name differs from name.
   CXmlNode GetRootNode(xml::text_ref name) const;
