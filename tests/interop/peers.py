@@ -7,8 +7,8 @@ Run with Debian's own python3 (/usr/bin/python3), which sees Debian's lxml.
       Reads each file with PARSER and prints, per file, a line "== FILE" followed by what was
       read, or by one line "REFUSED reason" when the parser refuses the document. What was
       read is one line per element ("E depth name"), then one per attribute in the order of
-      their names, as canonical XML gives them ("A depth name value"), then one per text that is not only white space ("T depth
-      value"). Names and values are shown as the bytes of their UTF-8 form, printable ASCII
+      their names, as canonical XML gives them ("A depth name value"), then one per text
+      that is not only white space ("T depth value"). Names and values are shown as the bytes of their UTF-8 form, printable ASCII
       as it is, a backslash doubled, every other byte as \\xHH.
       Parsers:
         expat    Python's expat binding (xml.parsers.expat), without namespaces
