@@ -32,6 +32,7 @@
 #include "guid/guid.h"
 #include "model_equality.h"
 #include "tebplatform/model/CDateTimeEx.h"
+#include "xmlpp/xmlpp.h"
 #include "zelclientinteractionlib/SEventConfig.h"
 #include "zelclientinteractionlib/SJobConfiguration.h"
 #include "zelclientinteractionlib/SSessionSerialization.h"
@@ -343,6 +344,7 @@ bool PeersPresent(std::string& why) {
 }
 
 using test_support::ShowBytes;
+using xmlpp::CXmlDocument;
 
 bool IsBlank(const char* text) {
   for (; *text != '\0'; ++text) {
@@ -529,6 +531,33 @@ TEST(Peers, ReadTheGoldenDocumentsXmlCanCarry) {
   }
   std::printf("golden documents XML 1.0 can carry: %zu of %zu\n", carried, paths.size());
   EXPECT_GE(carried, 7u);
+}
+
+// libxml2 (xmllint, lxml) refuses a start tag of more than about 10,000,000 bytes as written,
+// all its attributes together (the limit counts from where its buffer starts, the XML
+// declaration included), unless told to take huge input: a session whose texts pass that in
+// all is refused by its default options. A little below, and past it with the option, the
+// value reads whole.
+TEST(Peers, LibxmlNeedsItsHugeOptionForStartTagsPast10Megabytes) {
+  std::string why;
+  if (!PeersPresent(why)) GTEST_SKIP() << why;
+  const std::string directory = Directory("peers-huge", "ours");
+  const std::size_t kBelow = 9990000;
+  const std::size_t kPast = 10000001;
+  std::vector<std::string> paths;
+  for (const std::size_t size : {kBelow, kPast}) {
+    CXmlDocument doc = CXmlDocument::CreateNew();
+    doc.CreateRootNode("S").SetAttribute("v", std::string(size, 'x'));
+    paths.push_back(directory + "/" + std::to_string(size) + ".xml");
+    WriteFile(paths.back(), doc.Serialize(false));
+  }
+  std::map<std::string, std::string> reads = PeerReads("lxml", paths);
+  EXPECT_NE(reads[paths[0]].find("A 1 v " + std::string(kBelow, 'x') + "\n"), std::string::npos)
+      << reads[paths[0]].substr(0, 200);
+  EXPECT_EQ(reads[paths[1]].compare(0, 8, "REFUSED "), 0) << reads[paths[1]].substr(0, 200);
+  reads = PeerReads("lxml-huge", {paths[1]});
+  EXPECT_NE(reads[paths[1]].find("A 1 v " + std::string(kPast, 'x') + "\n"), std::string::npos)
+      << reads[paths[1]].substr(0, 200);
 }
 
 // What the peers write for the records (UTF-16 without a byte-order mark declared UTF-16LE

@@ -8,11 +8,14 @@ Run with Debian's own python3 (/usr/bin/python3), which sees Debian's lxml.
       read, or by one line "REFUSED reason" when the parser refuses the document. What was
       read is one line per element ("E depth name"), then one per attribute in the order of
       their names, as canonical XML gives them ("A depth name value"), then one per text
-      that is not only white space ("T depth value"). Names and values are shown as the bytes of their UTF-8 form, printable ASCII
-      as it is, a backslash doubled, every other byte as \\xHH.
+      that is not only white space ("T depth value"). Names and values are shown as the
+      bytes of their UTF-8 form, printable ASCII as it is, a backslash doubled, every other
+      byte as \\xHH.
       Parsers:
         expat    Python's expat binding (xml.parsers.expat), without namespaces
         lxml     lxml over libxml2, default options (no huge input)
+        lxml-huge
+                 lxml with huge_tree=True (libxml2's option for huge input)
         xmllint  libxml2's xmllint --c14n --nonet; its canonical form is read back with expat,
                  which carries what xmllint read unchanged
 
@@ -111,9 +114,10 @@ def read_file(parser, path):
     try:
         if parser == "expat":
             return _expat_lines(data)
-        if parser == "lxml":
-            parser = lxml.etree.XMLParser(resolve_entities=False)
-            return _lxml_lines(lxml.etree.fromstring(data, parser))
+        if parser in ("lxml", "lxml-huge"):
+            huge = parser == "lxml-huge"
+            options = lxml.etree.XMLParser(resolve_entities=False, huge_tree=huge)
+            return _lxml_lines(lxml.etree.fromstring(data, options))
         if parser == "xmllint":
             run = subprocess.run(["xmllint", "--c14n", "--nonet", path], capture_output=True)
             if run.returncode != 0:
