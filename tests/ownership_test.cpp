@@ -33,19 +33,37 @@ void ExpectEqualRecords(const SZelOwnershipInfo& expected, const SZelOwnershipIn
 
 // A failed read: the exact outer message with the whole input, and a nested cause whose
 // message holds causePart.
-void ExpectReadFailure(const std::string& xml, const std::string& causePart) {
+// The messages of the exceptions nested below e, outermost first; the first of them must be
+// no guard's (the reader has one guard).
+std::vector<std::string> CausesOf(const exc::CTraceExc& e) {
+  std::vector<std::string> causes = test_support::MessageChain(e);
+  causes.erase(causes.begin());
+  try {
+    std::rethrow_if_nested(e);
+  } catch (const exc::CTraceExc& inner) {
+    ADD_FAILURE() << "the cause is the component's or the model's, not another guard: "
+                  << inner.what();
+  } catch (...) {
+  }
+  return causes;
+}
+
+// The read fails under the guard, and the causes below it are exactly causes, or, given one
+// text alone, one of them mentions it.
+void ExpectReadFailure(const std::string& xml, const std::vector<std::string>& causes) {
   try {
     SZelOwnershipInfo::FromXmlString(xml);
     FAIL() << "read did not fail";
   } catch (const exc::CTraceExc& e) {
     EXPECT_EQ(std::string(kReadMessage) + xml + "]", e.what());
-    try {
-      std::rethrow_if_nested(e);
-      FAIL() << "no cause nested";
-    } catch (const exc::CTraceExc& inner) {
-      FAIL() << "the cause is the component's or the model's, not another guard: " << inner.what();
-    } catch (const std::exception& cause) {
-      EXPECT_NE(std::string::npos, std::string(cause.what()).find(causePart)) << cause.what();
+    const std::vector<std::string> found = CausesOf(e);
+    ASSERT_FALSE(found.empty()) << "no cause nested";
+    if (causes.size() == 1) {
+      std::string all;
+      for (const std::string& cause : found) all += cause + "\n";
+      EXPECT_NE(std::string::npos, all.find(causes[0])) << all;
+    } else {
+      EXPECT_EQ(causes, found);
     }
   }
 }
@@ -178,34 +196,37 @@ TEST(Ownership, ExtrasAreIgnored) {
 TEST(Ownership, ReadFailuresCarryTheRecordAndTheWholeInput) {
   const struct {
     std::string xml;
-    const char* cause;
+    std::vector<std::string> causes;
   } cases[] = {
+      // The type's level above the model's own exception.
       {Document(kSomeId, "Landlord", "Shared"),
-       "attribute 'Type' of element 'OwnershipInfo' at line 1, column 1: unknown ownership type "
-       "'Landlord'"},
+       {test_support::AttributeLevel("Type", "OwnershipInfo", "at line 1, column 1"),
+        "unknown ownership type 'Landlord'"}},
       {Document(kSomeId, "4294967296", "Shared"),
-       "attribute 'Type' of element 'OwnershipInfo' at line 1, column 1: unknown ownership type "
-       "'4294967296'"},
-      {Document(kSomeId, "", "Shared"), ""},
-      {Document(kSomeId, "backupserver", "Shared"), "backupserver"},
-      {Document("{not-a-guid}", "None", "Shared"), "Id"},
-      {"not xml at all", "XML parse error"},
-      {"", "XML parse error"},
+       {test_support::AttributeLevel("Type", "OwnershipInfo", "at line 1, column 1"),
+        "unknown ownership type '4294967296'"}},
+      {Document(kSomeId, "", "Shared"), {""}},
+      {Document(kSomeId, "backupserver", "Shared"), {"backupserver"}},
+      {Document("{not-a-guid}", "None", "Shared"), {"Id"}},
+      {"not xml at all", {"XML parse error"}},
+      {"", {"XML parse error"}},
       {"<Ownership Id='" + std::string(kSomeId) + "' Name='n' Type='None' Mode='NotSet'/>",
-       "root element"},
-      {"<OwnershipInfo Name='n' Type='None' Mode='NotSet'/>", "Id"},
-      {"<OwnershipInfo Id='" + std::string(kSomeId) + "' Name='n' Mode='NotSet'/>", "Type"},
+       {"root element"}},
+      {"<OwnershipInfo Name='n' Type='None' Mode='NotSet'/>", {"Id"}},
+      {"<OwnershipInfo Id='" + std::string(kSomeId) + "' Name='n' Mode='NotSet'/>", {"Type"}},
       // Placeholders inside the input are not filled in again.
-      {"<OwnershipInfo Id='%1' Name='%2'/>", "Id"},
+      {"<OwnershipInfo Id='%1' Name='%2'/>", {"Id"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.xml);
-    ExpectReadFailure(c.xml, c.cause);
+    ExpectReadFailure(c.xml, c.causes);
   }
 }
 
 TEST(Ownership, LongInputIsPassedWhole) {
-  ExpectReadFailure(Document(kSomeId, std::string(100000, 'T'), "Shared"), "TTTT");
+  ExpectReadFailure(Document(kSomeId, std::string(100000, 'T'), "Shared"),
+                    {test_support::AttributeLevel("Type", "OwnershipInfo", "at line 1, column 1"),
+                     "unknown ownership type '" + std::string(100000, 'T') + "'"});
 }
 
 TEST(Ownership, WriteFailureIsGuardedAndLeavesTheRecord) {
