@@ -24,7 +24,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     return()
   endif()
   set(_zelci_readme_dir "${PROJECT_BINARY_DIR}/readme")
-  set(_zelci_readme_targets ZelClientInteractionLib TebModelLib CommonLib ApiGen)
+  set(_zelci_readme_targets ZelClientInteractionLib zelci_platform_model zelci_platform_common
+                             zelci_platform_apigen)
   set(_zelci_readme_includes "")
   foreach(_target IN LISTS _zelci_readme_targets)
     string(APPEND _zelci_readme_includes
@@ -47,7 +48,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
 set(ZELCI_FLAGS \"${_zelci_readme_flags}\")
 set(ZELCI_LINK_FLAGS \"${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${_zelci_readme_type}}\")
 set(ZELCI_INCLUDES \"${_zelci_readme_includes}\")
-set(ZELCI_LIBRARIES \"$<TARGET_FILE:ZelClientInteractionLib>;$<TARGET_FILE:TebModelLib>;$<TARGET_FILE:CommonLib>\")
+set(ZELCI_LIBRARIES \"$<TARGET_FILE:ZelClientInteractionLib>;$<TARGET_FILE:zelci_platform_model>;$<TARGET_FILE:zelci_platform_common>\")
 ")
   add_test(NAME readme_snippets
            COMMAND ${CMAKE_COMMAND}
