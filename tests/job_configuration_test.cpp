@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "commonlib/testing.h"
 #include "datetime/datetime.h"
 #include "exc/exc.h"
 #include "guid/guid.h"
@@ -43,23 +45,10 @@ const char* const kFilterAttributes[] = {"id", "jobId", "recType", "objType", "v
 // A GUID whose last two bytes hold n and whose first byte is tag, so GUIDs of different roles
 // never collide.
 guid::guid_t Guid(std::uint8_t tag, unsigned n) {
-  const std::uint8_t bytes[16] = {tag,
-                                  0,
-                                  0,
-                                  0,
-                                  0,
-                                  0,
-                                  0x40,
-                                  0,
-                                  0x80,
-                                  0,
-                                  0,
-                                  0,
-                                  static_cast<std::uint8_t>(n >> 24),
-                                  static_cast<std::uint8_t>(n >> 16),
-                                  static_cast<std::uint8_t>(n >> 8),
-                                  static_cast<std::uint8_t>(n)};
-  return guid::guid_t(bytes);
+  char text[37];
+  std::snprintf(text, sizeof text, "%02x000000-0000-4000-8000-0000%08x", static_cast<unsigned>(tag),
+                n);
+  return commonlib_testing::GuidFromStr(text);
 }
 
 SBackupJob FullJob() {
@@ -69,7 +58,7 @@ SBackupJob FullJob() {
   job.optionsStr = "a=1;\tb=2\r\nc=3\n  trailing  ";
   job.repositoryId = Guid(0x22, 2);
   job.createTime =
-      CDateTimeEx::fromUtcTime(datetime::CDateTime::FromParts(2024, 2, 29, 23, 59, 58, 999999));
+      CDateTimeEx::fromUtcTime(commonlib_testing::DateTimeFromParts(2024, 2, 29, 23, 59, 58, 999999));
   job.currentBackupId = Guid(0x33, 3);
   job.jobKeyId = Guid(0x44, 4);
   job.policyJobId = Guid(0x55, 5);
@@ -181,7 +170,7 @@ std::string JobDocument(const std::string& children, const std::string& root = "
 
 std::string FilterElement(unsigned n, const std::string& recType = "1",
                           const std::string& objType = "2", const std::string& extra = "") {
-  return "<Filter id='" + Guid(0x66, n).ToStr() + "' jobId='" + kNil + "' recType='" + recType +
+  return "<Filter id='" + commonlib_testing::GuidToStr(Guid(0x66, n)) + "' jobId='" + kNil + "' recType='" + recType +
          "' objType='" + objType + "' value='v" + std::to_string(n) + "' hint='h'" + extra + "/>";
 }
 
@@ -215,8 +204,8 @@ TEST(JobConfiguration, RoundTripKeepsEveryMemberButExtraStr) {
   const SJobConfiguration back = SJobConfiguration::FromXmlString(xml);
   EXPECT_EQ(Sent(job), back.job);
   EXPECT_EQ("", back.job.extraStr);
-  EXPECT_EQ(job.createTime.getUtcTime().ToUnixMicroseconds(),
-            back.job.createTime.getUtcTime().ToUnixMicroseconds());
+  EXPECT_EQ(commonlib_testing::DateTimeToIso8601(job.createTime.getUtcTime()),
+            commonlib_testing::DateTimeToIso8601(back.job.createTime.getUtcTime()));
   EXPECT_EQ(filters, back.filters);  // in order, duplicates included
   EXPECT_EQ(xml, back.ToXmlString());
 }
@@ -272,7 +261,7 @@ TEST(JobConfiguration, IsEncryptedIsDerivedFromTheKey) {
       {Guid(0, 1), "true"},  // one bit set is enough
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.key.ToStr());
+    SCOPED_TRACE(commonlib_testing::GuidToStr(c.key));
     SBackupJob job = FullJob();
     job.jobKeyId = c.key;
     const SJobConfiguration config(job, TrickyFilters());
@@ -402,7 +391,7 @@ TEST(JobConfiguration, CodeThatIsNoNumberOrOutOfRangeFailsWithBothMessagesAndThe
           kStringMessage, kNodeMessage,
           test_support::AttributeLevel(inRecType ? "recType" : "objType", "Filter",
                                        "at line 3, column 3"),
-          exc::QuoteForMessage(shown) + " " + c.why};
+          commonlib_testing::QuoteForMessage(shown) + " " + c.why};
       if (c.why == kOutOfRange && !c.fitsLong) {
         expected.push_back("'" + shown + "' is out of range for long");
       }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "commonlib/testing.h"
 #include "exc/exc.h"
 #include "guid/guid.h"
 #include "tebplatform/model/structs/EOwnership.h"
@@ -78,7 +79,7 @@ const char kSomeId[] = "{3B9E7C52-81D4-4A6F-B0E2-9F4C16A8D735}";
 
 TEST(Ownership, DefaultRecord) {
   const SZelOwnershipInfo info;
-  EXPECT_TRUE(info.Id.IsNil());
+  EXPECT_TRUE(commonlib_testing::GuidIsNil(info.Id));
   EXPECT_EQ("", info.Name);
   EXPECT_EQ(0u, static_cast<std::uint32_t>(info.Type));
   EXPECT_EQ(EOwnershipMode::NotSet, info.Mode);
@@ -99,7 +100,7 @@ TEST(Ownership, DefaultWritesInOrderAndReadsBack) {
 
 TEST(Ownership, IdIsWrittenInBracedUpperCaseAndReadsBack) {
   SZelOwnershipInfo info;
-  info.Id = guid::guid_t::FromStr("3b9e7c52-81d4-4a6f-b0e2-9f4c16a8d735");
+  info.Id = commonlib_testing::GuidFromStr("3b9e7c52-81d4-4a6f-b0e2-9f4c16a8d735");
   const std::string xml = info.ToXmlString();
   const auto attributes = AttributesInText(xml, "OwnershipInfo");
   ASSERT_FALSE(attributes.empty()) << xml;
@@ -113,9 +114,9 @@ TEST(Ownership, FullRecordsRoundTripByteForByte) {
     const char* name;
     std::string mode;
   } cases[] = {
-      {"backup-01.example.net", EOwnershipMode::Exclusive},
-      {"<&>\"' quoted", EOwnershipMode::Shared},
-      {"tab\there\nnew line\r\nCRLF", EOwnershipMode::Managed},
+      {"backup-01.example.net", std::string("Exclusive")},
+      {"<&>\"' quoted", std::string("Shared")},
+      {"tab\there\nnew line\r\nCRLF", std::string("Managed")},
       {"\xc3\xa9quipe \xe6\x97\xa5\xe6\x9c\xac", "\xff\xfe not UTF-8 \x80"},
       {"  spaces kept  ", "&amp; stays &amp;"},
       {"\x01\x1f control", "Some mode the model does not know"},
@@ -124,7 +125,7 @@ TEST(Ownership, FullRecordsRoundTripByteForByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SZelOwnershipInfo info;
-    info.Id = guid::guid_t::FromStr(kSomeId);
+    info.Id = commonlib_testing::GuidFromStr(kSomeId);
     info.Name = c.name;
     info.Type = EOwnershipType::ServiceProvider;
     info.Mode = c.mode;
@@ -170,13 +171,13 @@ TEST(Ownership, NumericTypesReadLeadingZeros) {
 
 TEST(Ownership, ModeIsReadAsItStands) {
   // Neither an unknown mode nor an empty one falls back to NotSet.
-  const std::string modes[] = {"", "Leased", "exclusive", " Shared ", EOwnershipMode::Managed};
+  const std::string modes[] = {"", "Leased", "exclusive", " Shared ", std::string("Managed")};
   for (const std::string& mode : modes) {
     SCOPED_TRACE(mode);
     const SZelOwnershipInfo info =
         SZelOwnershipInfo::FromXmlString(Document(kSomeId, "BackupServer", mode));
     EXPECT_EQ(mode, info.Mode);
-    EXPECT_EQ(guid::guid_t::FromStr(kSomeId), info.Id);
+    EXPECT_EQ(commonlib_testing::GuidFromStr(kSomeId), info.Id);
     EXPECT_EQ("n", info.Name);
     EXPECT_EQ(EOwnershipType::BackupServer, info.Type);
   }
@@ -187,7 +188,7 @@ TEST(Ownership, ExtrasAreIgnored) {
       "<?xml version='1.0'?><OwnershipInfo Extra='1' Mode='Shared' Type='Standalone' Name='x' "
       "Id='3b9e7c52-81d4-4a6f-b0e2-9f4c16a8d735'><Child Id='{00000000-0000-0000-0000-"
       "000000000001}'/>text</OwnershipInfo>");
-  EXPECT_EQ(guid::guid_t::FromStr(kSomeId), info.Id);
+  EXPECT_EQ(commonlib_testing::GuidFromStr(kSomeId), info.Id);
   EXPECT_EQ("x", info.Name);
   EXPECT_EQ(EOwnershipType::Standalone, info.Type);
   EXPECT_EQ("Shared", info.Mode);

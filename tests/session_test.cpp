@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "commonlib/testing.h"
 #include "datetime/datetime.h"
 #include "exc/exc.h"
 #include "guid/guid.h"
@@ -59,17 +60,17 @@ const std::vector<std::string> kAttributes = {"id",
 
 CDateTimeEx Time(int year, int month, int day, int hour, int minute, int second, int micros) {
   return CDateTimeEx::fromUtcTime(
-      datetime::CDateTime::FromParts(year, month, day, hour, minute, second, micros));
+      commonlib_testing::DateTimeFromParts(year, month, day, hour, minute, second, micros));
 }
 
 // A session in which every member differs from its default, with texts that need escaping.
 SJobSession FullSession() {
   SJobSession s;
-  s.id = guid::guid_t::FromStr("6f9619ff-8b86-d011-b42d-00c04fc964ff");
-  s.jobId = guid::guid_t::FromStr("{0E8B6A2C-41D7-4F4B-9C3E-7A1D2B3C4D5E}");
-  s.pointId = guid::guid_t::FromStr("ffffffff-ffff-ffff-ffff-ffffffffffff");
+  s.id = commonlib_testing::GuidFromStr("6f9619ff-8b86-d011-b42d-00c04fc964ff");
+  s.jobId = commonlib_testing::GuidFromStr("{0E8B6A2C-41D7-4F4B-9C3E-7A1D2B3C4D5E}");
+  s.pointId = commonlib_testing::GuidFromStr("ffffffff-ffff-ffff-ffff-ffffffffffff");
   s.jobName = "Nightly \"C:\" & <system> 'state'";
-  s.extraValue = guid::guid_t::FromStr("01234567-89ab-cdef-0123-456789abcdef");
+  s.extraValue = commonlib_testing::GuidFromStr("01234567-89ab-cdef-0123-456789abcdef");
   s.type = tebplatform::model::structs::EJobSessionType::Validation;
   s.startTime = Time(2024, 2, 29, 23, 59, 58, 123456);
   s.endTime = Time(1, 1, 1, 0, 0, 0, 1);  // before the start: nothing is checked
@@ -85,7 +86,7 @@ SJobSession FullSession() {
       "<?xml version=\"1.0\"?>\n<ProgressDetails processedBytes=\"1073741824\">\n"
       "\t<Object name='disk &amp; volume' done=\"50%\"/>\n</ProgressDetails>\n";
   s.detailsRaw = "<![CDATA[ raw ]]> &lt;not an entity&gt; &#10;";
-  s.retriedSessionId = guid::guid_t::FromStr("a1b2c3d4-e5f6-4789-8abc-def012345678");
+  s.retriedSessionId = commonlib_testing::GuidFromStr("a1b2c3d4-e5f6-4789-8abc-def012345678");
   s.usn = 1234567890123456789u;
   s.policyTag = "\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac";
   return s;
@@ -328,7 +329,7 @@ TEST(Session, CodeThatIsNoNumberOrOutOfRangeFailsBothGuardsAndKeepsTheCause) {
       const std::string xml = WithAttribute(attribute, c.text);
       std::vector<std::string> below = {
           test_support::AttributeLevel(attribute, "SessionInfo", kRootPlace, false),
-          exc::QuoteForMessage(c.text) + " " + c.why};
+          commonlib_testing::QuoteForMessage(c.text) + " " + c.why};
       const bool platformBelow = c.why == kOutOfRange && !c.fitsLong;
       if (platformBelow) below.push_back("'" + std::string(c.text) + "' is out of range for long");
       const std::type_info& cause =
@@ -403,8 +404,8 @@ TEST(Session, ReadsAHandWrittenDocumentAndIgnoresTheRest) {
       "  <Child a='b'/>text\n"
       "</SessionInfo>\n");
   SJobSession expected;
-  expected.id = guid::guid_t::FromStr("6f9619ff-8b86-d011-b42d-00c04fc964ff");
-  expected.jobId = guid::guid_t::FromStr("00000000-0000-0000-0000-000000000001");
+  expected.id = commonlib_testing::GuidFromStr("6f9619ff-8b86-d011-b42d-00c04fc964ff");
+  expected.jobId = commonlib_testing::GuidFromStr("00000000-0000-0000-0000-000000000001");
   expected.jobName = "Daily";
   expected.type = 1;
   expected.startTime = Time(2024, 5, 1, 10, 0, 0, 0);
@@ -414,7 +415,7 @@ TEST(Session, ReadsAHandWrittenDocumentAndIgnoresTheRest) {
   expected.logsDirPath = "/var/log/agent";
   expected.progress = 42;
   expected.progressDetailsRaw = "";
-  expected.retriedSessionId = guid::guid_t::FromStr("a1b2c3d4-e5f6-4789-8abc-def012345678");
+  expected.retriedSessionId = commonlib_testing::GuidFromStr("a1b2c3d4-e5f6-4789-8abc-def012345678");
   expected.usn = 5;
   expected.policyTag = "gold";
   EXPECT_EQ(expected, back);
