@@ -58,14 +58,7 @@ void ExpectReadFailure(const std::string& xml, const std::vector<std::string>& c
   } catch (const exc::CTraceExc& e) {
     EXPECT_EQ(std::string(kReadMessage) + xml + "]", e.what());
     const std::vector<std::string> found = CausesOf(e);
-    ASSERT_FALSE(found.empty()) << "no cause nested";
-    if (causes.size() == 1) {
-      std::string all;
-      for (const std::string& cause : found) all += cause + "\n";
-      EXPECT_NE(std::string::npos, all.find(causes[0])) << all;
-    } else {
-      EXPECT_EQ(causes, found);
-    }
+    test_support::ExpectCauses(found, causes);
   }
 }
 

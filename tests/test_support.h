@@ -121,6 +121,20 @@ inline std::vector<std::string> Names(const Attributes& attributes) {
   return names;
 }
 
+// The messages found below a guard are exactly causes, or, given one text alone, one of them
+// mentions it.
+inline void ExpectCauses(const std::vector<std::string>& found,
+                         const std::vector<std::string>& causes) {
+  ASSERT_FALSE(found.empty()) << "no cause nested";
+  if (causes.size() == 1) {
+    std::string all;
+    for (const std::string& cause : found) all += cause + "\n";
+    EXPECT_NE(std::string::npos, all.find(causes[0])) << all;
+  } else {
+    EXPECT_EQ(causes, found);
+  }
+}
+
 // The message of the E that f throws; another exception type fails the test.
 template <typename E, typename F>
 std::string ThrownMessage(F f) {

@@ -35,14 +35,7 @@ void ExpectReadFailure(const std::string& xml, const std::string& rootName,
     EXPECT_EQ(std::string(kGuardMessage) + xml, e.what());
     std::vector<std::string> found = test_support::MessageChain(e);
     found.erase(found.begin());
-    ASSERT_FALSE(found.empty()) << "no cause nested";
-    if (causes.size() == 1) {
-      std::string all;
-      for (const std::string& cause : found) all += cause + "\n";
-      EXPECT_NE(std::string::npos, all.find(causes[0])) << all;
-    } else {
-      EXPECT_EQ(causes, found);
-    }
+    test_support::ExpectCauses(found, causes);
   }
 }
 

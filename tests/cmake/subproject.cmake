@@ -47,14 +47,7 @@ unset(ENV{LD_LIBRARY_PATH})
 unset(ENV{LD_RUN_PATH})
 unset(ENV{CMAKE_BUILD_TYPE})
 
-function(zelci_run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    string(REPLACE ";" " " cmd "${ARGN}")
-    message(FATAL_ERROR "failed (${rc}): ${cmd}\n${out}")
-  endif()
-  set(zelci_out "${out}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/lib/run.cmake")
 
 # Not more than the machine's share: the host builds the library and the stand-ins again.
 set(_jobs 4)
