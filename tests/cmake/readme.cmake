@@ -68,6 +68,9 @@ set(ZELCI_LIBRARIES \"$<TARGET_FILE:ZelClientInteractionLib>;$<TARGET_FILE:zelci
                    "-DZELCI_SOURCE=${PROJECT_SOURCE_DIR}"
                    "-DZELCI_PREFIX=${PROJECT_BINARY_DIR}/consumer/prefix"
                    "-DZELCI_GENERATOR=${CMAKE_GENERATOR}"
+                   "-DZELCI_TOOLCHAIN_FLAGS=${CMAKE_CXX_FLAGS}"
+                   "-DZELCI_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}"
+                   "-DZELCI_SHARED_LINKER_FLAGS=${CMAKE_SHARED_LINKER_FLAGS}"
                    "-DZELCI_PROJECTS=${_zelci_readme_projects}"
                    "-DZELCI_BUILD_FILE=${_zelci_readme_dir}/build-$<CONFIG>.cmake"
                    "-DZELCI_WORK=${_zelci_readme_dir}"
@@ -186,6 +189,9 @@ function(zelci_check_project line project app)
   set(_ok TRUE)
   zelci_project_step(${line} _ok ${CMAKE_COMMAND} -S "${_dir}" -B "${_dir}/build"
                      -G "${ZELCI_GENERATOR}" "-DCMAKE_CXX_COMPILER=${ZELCI_CXX}"
+                     "-DCMAKE_CXX_FLAGS=${ZELCI_TOOLCHAIN_FLAGS}"
+                     "-DCMAKE_EXE_LINKER_FLAGS=${ZELCI_EXE_LINKER_FLAGS}"
+                     "-DCMAKE_SHARED_LINKER_FLAGS=${ZELCI_SHARED_LINKER_FLAGS}"
                      "-DCMAKE_PREFIX_PATH=${ZELCI_PREFIX}"
                      "-DFETCHCONTENT_SOURCE_DIR_ZELCLIENTINTERACTIONLIB=${ZELCI_SOURCE}")
   zelci_project_step(${line} _ok ${CMAKE_COMMAND} --build "${_dir}/build" -j 4)

@@ -34,6 +34,9 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
                      "-DZELCI_SOURCE=${PROJECT_SOURCE_DIR}"
                      "-DZELCI_WORK=${PROJECT_BINARY_DIR}/subproject/${_way}"
                      "-DZELCI_CXX=${CMAKE_CXX_COMPILER}" "-DZELCI_GENERATOR=${CMAKE_GENERATOR}"
+                     "-DZELCI_CXX_FLAGS=${CMAKE_CXX_FLAGS}"
+                     "-DZELCI_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}"
+                     "-DZELCI_SHARED_LINKER_FLAGS=${CMAKE_SHARED_LINKER_FLAGS}"
                      "-DZELCI_GIT=${ZELCI_GIT}" "-DZELCI_LIBDIR=${CMAKE_INSTALL_LIBDIR}"
                      -DZELCI_STEP=${_way} -P "${CMAKE_CURRENT_LIST_FILE}")
     set_tests_properties(subproject_${_way} PROPERTIES LABELS "package" TIMEOUT 600)
@@ -53,7 +56,11 @@ include("${CMAKE_CURRENT_LIST_DIR}/lib/run.cmake")
 set(_jobs 4)
 file(REMOVE_RECURSE "${ZELCI_WORK}")
 file(MAKE_DIRECTORY "${ZELCI_WORK}")
-set(_host_options -G "${ZELCI_GENERATOR}" "-DCMAKE_CXX_COMPILER=${ZELCI_CXX}")
+# This build's compiler and flags (a libc++ build's -stdlib=libc++ among them).
+set(_toolchain -G "${ZELCI_GENERATOR}" "-DCMAKE_CXX_COMPILER=${ZELCI_CXX}"
+    "-DCMAKE_CXX_FLAGS=${ZELCI_CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${ZELCI_EXE_LINKER_FLAGS}"
+    "-DCMAKE_SHARED_LINKER_FLAGS=${ZELCI_SHARED_LINKER_FLAGS}")
+set(_host_options ${_toolchain})
 
 if(ZELCI_STEP STREQUAL "add_subdirectory")
   list(APPEND _host_options -DZELCI_HOST_WAY=subdirectory "-DZELCI_HOST_SOURCE=${ZELCI_SOURCE}")
@@ -65,7 +72,7 @@ elseif(ZELCI_STEP STREQUAL "external_platform")
   # The stand-ins alone, installed into a prefix as the platform would be, in the strict form.
   set(_platform "${ZELCI_WORK}/platform-prefix")
   zelci_run(${CMAKE_COMMAND} -S "${ZELCI_SOURCE}/platform" -B "${ZELCI_WORK}/platform-build"
-            -G "${ZELCI_GENERATOR}" "-DCMAKE_CXX_COMPILER=${ZELCI_CXX}"
+            ${_toolchain}
             -DZELCI_PLATFORM_STRICT=ON "-DCMAKE_INSTALL_PREFIX=${_platform}")
   zelci_run(${CMAKE_COMMAND} --build "${ZELCI_WORK}/platform-build" -j ${_jobs})
   zelci_run(${CMAKE_COMMAND} --install "${ZELCI_WORK}/platform-build")
