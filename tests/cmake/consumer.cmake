@@ -102,9 +102,13 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
 
   # The consumer installed outside /usr starts from its own install prefix; and pkg-config's
   # flags, with the run paths the README adds, serve a moved prefix (--define-prefix).
+  # (--define-prefix takes the prefix to be two levels above the .pc file, which a multiarch
+  # libdir such as lib/x86_64-linux-gnu is not.)
   set(_zelci_more installed_consumer)
-  if(ZELCI_PKG_CONFIG)
+  if(ZELCI_PKG_CONFIG AND NOT CMAKE_INSTALL_LIBDIR MATCHES "/")
     list(APPEND _zelci_more pkg_config_moved)
+  elseif(ZELCI_PKG_CONFIG)
+    message(STATUS "consumer_pkg_config_moved skipped: libdir ${CMAKE_INSTALL_LIBDIR} is two levels deep")
   endif()
   foreach(_step IN LISTS _zelci_more)
     add_test(NAME consumer_${_step} COMMAND ${_zelci_step} -DZELCI_STEP=${_step}
