@@ -121,7 +121,7 @@ if(NOT _zelci_bundled)
       if(ZELCI_PLATFORM_${_part}_LIBRARY)
         string(APPEND ZELCI_PACKAGE_PLATFORM
           "if(NOT TARGET ${_target})\n"
-          "  add_library(${_target} UNKNOWN IMPORTED)\n"
+          "  add_library(${_target} ${ZELCI_PLATFORM_${_part}_KIND} IMPORTED)\n"
           "  set_target_properties(${_target} PROPERTIES IMPORTED_LOCATION \"${ZELCI_PLATFORM_${_part}_LIBRARY}\")\n")
       else()
         string(APPEND ZELCI_PACKAGE_PLATFORM

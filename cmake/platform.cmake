@@ -58,7 +58,14 @@ function(zelci_external_platform part library header)
       message(FATAL_ERROR "ZELCI_PLATFORM=external: no target ${_host}, and lib${library} was "
                           "not found under ZELCI_PLATFORM_ROOT or CMAKE_PREFIX_PATH (lib/)")
     endif()
-    add_library(${_imported} UNKNOWN IMPORTED)
+    # Known as shared, so that the library's installed run-time search path gets its directory
+    # (INSTALL_RPATH_USE_LINK_PATH, cmake/install.cmake).
+    if(ZELCI_PLATFORM_${part}_LIBRARY MATCHES "${CMAKE_STATIC_LIBRARY_SUFFIX}$")
+      set(ZELCI_PLATFORM_${part}_KIND STATIC CACHE INTERNAL "")
+    else()
+      set(ZELCI_PLATFORM_${part}_KIND SHARED CACHE INTERNAL "")
+    endif()
+    add_library(${_imported} ${ZELCI_PLATFORM_${part}_KIND} IMPORTED)
     set_target_properties(${_imported} PROPERTIES
       IMPORTED_LOCATION "${ZELCI_PLATFORM_${part}_LIBRARY}")
     message(STATUS "Platform ${part}: ${ZELCI_PLATFORM_${part}_LIBRARY}")
