@@ -1,6 +1,7 @@
-# Installs the library, the platform stand-ins it links, their headers, and a CMake package
-# with a version file and a pkg-config file, so that consumers find everything from the
-# install prefix alone.
+# Installs the library and, with the bundled platform, the platform stand-ins it links (the
+# runtime component, with ZELCI_INSTALL); with ZELCI_INSTALL_DEVELOPMENT also their headers, a
+# CMake package with a version file and a pkg-config file, so that consumers find everything
+# from the install prefix alone (the dev component).
 #
 # Layout under the prefix (LIBDIR is CMAKE_INSTALL_LIBDIR):
 #   LIBDIR/libZelClientInteractionLib.so*       the library, in the public library directory
@@ -9,7 +10,11 @@
 #                                               which carry the same names, can be installed
 #                                               beside ours without a clash
 # Every installed binary finds what it links through a RUNPATH relative to its own place
-# ($ORIGIN), so the prefix can be anywhere and can be moved.
+# ($ORIGIN), so the prefix can be anywhere and can be moved. With an external platform only
+# the library is installed; it finds the platform libraries in the directories it was linked
+# with (INSTALL_RPATH_USE_LINK_PATH), and its CMake package defines the platform's imported
+# targets again from the paths found here, or expects the consumer to define the host
+# targets it was built with. The pkg-config file is written for the bundled platform only.
 include(CMakePackageConfigHelpers)
 
 set(ZELCI_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/zelclientinteractionlib")
@@ -34,9 +39,27 @@ function(zelci_origin_path out_var from to)
   endif()
 endfunction()
 
-zelci_origin_path(_zelci_lib_to_private "${CMAKE_INSTALL_LIBDIR}" "${ZELCI_PRIVATE_LIBDIR}")
-set_target_properties(ZelClientInteractionLib PROPERTIES INSTALL_RPATH "${_zelci_lib_to_private}")
-set_target_properties(TebModelLib PROPERTIES INSTALL_RPATH "$ORIGIN")  # CommonLib lies beside it
+set(_zelci_dev ${ZELCI_INSTALL_DEVELOPMENT})
+set(_zelci_bundled OFF)
+if(ZELCI_PLATFORM STREQUAL "bundled")
+  set(_zelci_bundled ON)
+endif()
+if(_zelci_dev)
+  set(_zelci_export EXPORT zelclientinteractionlibTargets)
+  set(_zelci_namelink NAMELINK_COMPONENT dev)
+else()
+  set(_zelci_export "")
+  set(_zelci_namelink NAMELINK_SKIP)
+endif()
+
+if(_zelci_bundled)
+  zelci_origin_path(_zelci_lib_to_private "${CMAKE_INSTALL_LIBDIR}" "${ZELCI_PRIVATE_LIBDIR}")
+  set_target_properties(ZelClientInteractionLib PROPERTIES INSTALL_RPATH "${_zelci_lib_to_private}")
+  # CommonLib lies beside TebModelLib.
+  set_target_properties(zelci_platform_model PROPERTIES INSTALL_RPATH "$ORIGIN")
+else()
+  set_target_properties(ZelClientInteractionLib PROPERTIES INSTALL_RPATH_USE_LINK_PATH ON)
+endif()
 if(TARGET zelci)
   # The tool calls the platform libraries directly too, so it needs both directories, the
   # private one first: other libraries under the platform libraries' names in the public
@@ -46,25 +69,76 @@ if(TARGET zelci)
   set_target_properties(zelci PROPERTIES INSTALL_RPATH "${_zelci_bin_to_private};${_zelci_bin_to_lib}")
 endif()
 
-install(TARGETS ZelClientInteractionLib ApiGen
-        EXPORT zelclientinteractionlibTargets
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
+set(_zelci_installed ZelClientInteractionLib)
+if(_zelci_bundled)
+  list(APPEND _zelci_installed zelci_platform_apigen)
+endif()
+install(TARGETS ${_zelci_installed}
+        ${_zelci_export}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime ${_zelci_namelink}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-install(TARGETS CommonLib TebModelLib
-        EXPORT zelclientinteractionlibTargets
-        LIBRARY DESTINATION ${ZELCI_PRIVATE_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
-        ARCHIVE DESTINATION ${ZELCI_PRIVATE_LIBDIR} COMPONENT dev
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+if(_zelci_bundled)
+  install(TARGETS zelci_platform_common zelci_platform_model
+          ${_zelci_export}
+          LIBRARY DESTINATION ${ZELCI_PRIVATE_LIBDIR} COMPONENT runtime ${_zelci_namelink}
+          ARCHIVE DESTINATION ${ZELCI_PRIVATE_LIBDIR} COMPONENT dev
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+endif()
+if(NOT _zelci_dev)
+  return()
+endif()
+
 install(DIRECTORY include/zelclientinteractionlib
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
-foreach(_dir common/include model/include apigen/include)
-  install(DIRECTORY platform/${_dir}/
-          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zelclientinteractionlib/platform COMPONENT dev)
-endforeach()
+if(_zelci_bundled)
+  foreach(_dir IN LISTS ZELCI_PLATFORM_HEADER_DIRS)
+    install(DIRECTORY "${_dir}"
+            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zelclientinteractionlib/platform COMPONENT dev)
+  endforeach()
+  set_property(TARGET zelci_platform_common zelci_platform_model zelci_platform_apigen
+    APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+    "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zelclientinteractionlib/platform>")
+endif()
 if(EXISTS "${PROJECT_SOURCE_DIR}/schemas")
   install(DIRECTORY schemas/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zelclientinteractionlib/schemas
           COMPONENT dev FILES_MATCHING PATTERN "*.xsd")
+endif()
+
+# With an external platform, the package file defines the imported platform targets the
+# library links again (from the paths found by cmake/platform.cmake), or, for targets of the
+# host build, asks that the consumer defines them first.
+set(ZELCI_PACKAGE_PLATFORM "")
+if(NOT _zelci_bundled)
+  foreach(_part COMMONLIB TEBMODELLIB APIGEN)
+    set(_target "${ZELCI_PLATFORM_${_part}}")
+    if(_target MATCHES "^zelclientinteractionlib_platform::")
+      get_target_property(_inc ${_target} INTERFACE_INCLUDE_DIRECTORIES)
+      get_target_property(_links ${_target} INTERFACE_LINK_LIBRARIES)
+      if(NOT _links)
+        set(_links "")
+      endif()
+      if(ZELCI_PLATFORM_${_part}_LIBRARY)
+        string(APPEND ZELCI_PACKAGE_PLATFORM
+          "if(NOT TARGET ${_target})\n"
+          "  add_library(${_target} ${ZELCI_PLATFORM_${_part}_KIND} IMPORTED)\n"
+          "  set_target_properties(${_target} PROPERTIES IMPORTED_LOCATION \"${ZELCI_PLATFORM_${_part}_LIBRARY}\")\n")
+      else()
+        string(APPEND ZELCI_PACKAGE_PLATFORM
+          "if(NOT TARGET ${_target})\n"
+          "  add_library(${_target} INTERFACE IMPORTED)\n")
+      endif()
+      string(APPEND ZELCI_PACKAGE_PLATFORM
+        "  set_target_properties(${_target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES \"${_inc}\"\n"
+        "    INTERFACE_LINK_LIBRARIES \"${_links}\")\n"
+        "endif()\n")
+    else()
+      string(APPEND ZELCI_PACKAGE_PLATFORM
+        "if(NOT TARGET ${_target})\n"
+        "  message(FATAL_ERROR \"zelclientinteractionlib was built on the platform target ${_target}: define it before find_package(zelclientinteractionlib)\")\n"
+        "endif()\n")
+    endif()
+  endforeach()
 endif()
 
 install(EXPORT zelclientinteractionlibTargets
@@ -81,6 +155,10 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/zelclientinteractionlibC
 install(FILES "${PROJECT_BINARY_DIR}/zelclientinteractionlibConfig.cmake"
               "${PROJECT_BINARY_DIR}/zelclientinteractionlibConfigVersion.cmake"
         DESTINATION ${ZELCI_CMAKE_DIR} COMPONENT dev)
+
+if(NOT _zelci_bundled)
+  return()
+endif()
 
 # pkg-config: an absolute libdir or includedir is used as it is; a relative one hangs off the
 # prefix. The prefix is the one the files are installed under, which `cmake --install --prefix`

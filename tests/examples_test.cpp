@@ -70,8 +70,8 @@ const std::vector<BadExample>& BadExamples() {
         "element 'JobConfiguration' at line 3, column 1 has no child element 'Filters'"}},
       {"bad-job-configuration-recType.xml", &kJobConfiguration,
        {"Failed to parse SBackupJob from xml string", "Failed to parse SJobConfiguration::FromXml",
-        "attribute 'recType' of element 'Filter' at line 5, column 5: 'include' is not a "
-        "decimal integer"}},
+        test_support::AttributeLevel("recType", "Filter", "at line 5, column 5"),
+        "'include' is not a decimal integer"}},
       {"bad-job-configuration-root.xml", &kJobConfiguration,
        {"Failed to parse SBackupJob from xml string",
         "root element is 'BackupJob', expected 'JobConfiguration'"}},
@@ -80,8 +80,8 @@ const std::vector<BadExample>& BadExamples() {
         "attribute 'Id' of element 'OwnershipInfo' at line 3, column 1: 'backup-01' is not a GUID"}},
       {"bad-ownership-type.xml", &kOwnership,
        {"SZelOwnershipInfo: Failed to deserialize from XML string [" + kDocument + "]",
-        "attribute 'Type' of element 'OwnershipInfo' at line 3, column 1: unknown ownership "
-        "type 'Landlord'"}},
+        test_support::AttributeLevel("Type", "OwnershipInfo", "at line 3, column 1"),
+        "unknown ownership type 'Landlord'"}},
       // The product information reader has no guard: the component's exception comes alone.
       {"bad-product-info-guid.xml", &kProductInfo,
        {"attribute 'InstanceGuid' of element 'ZelProductInfo' at line 3, column 1: "
@@ -100,16 +100,16 @@ const std::vector<BadExample>& BadExamples() {
       {"bad-session-type.xml", &kSession,
        {"Failed to parse SJobSession from xml string",
         "Failed to parse SSessionSerialization::FromXml",
-        "attribute 'type' of element 'SessionInfo' at line 1, column 22: 'Backup' is not a "
-        "decimal integer"}},
+        test_support::AttributeLevel("type", "SessionInfo", "at line 1, column 22", false),
+        "'Backup' is not a decimal integer"}},
       {"bad-version-part-too-large.xml", &kVersion,
        {"SVersionSerialization: Failed to deserial SVersion from str: " + kDocument,
-        "attribute 'VersionStr' of element 'AgentVersion' at line 3, column 1: invalid version "
-        "'4.2.70000.1': part 3 is greater than 65535"}},
+        test_support::AttributeLevel("VersionStr", "AgentVersion", "at line 3, column 1", false),
+        "invalid version '4.2.70000.1': part 3 is greater than 65535"}},
       {"bad-version-three-parts.xml", &kVersion,
        {"SVersionSerialization: Failed to deserial SVersion from str: " + kDocument,
-        "attribute 'VersionStr' of element 'Version' at line 3, column 1: invalid version "
-        "'4.2.17': expected four parts separated by '.'"}},
+        test_support::AttributeLevel("VersionStr", "Version", "at line 3, column 1", false),
+        "invalid version '4.2.17': expected four parts separated by '.'"}},
   };
   return examples;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "commonlib/testing.h"
 #include "compat/version.h"
 #include "datetime/datetime.h"
 #include "guid/guid.h"
@@ -52,12 +53,12 @@ const std::string kNotUtf8 = "\xff\xfe not UTF-8 \x80";
 const std::uint32_t kMaxCode = std::numeric_limits<std::uint32_t>::max();
 const std::uint64_t kMaxUint64 = std::numeric_limits<std::uint64_t>::max();
 
-guid::guid_t Guid(const char* text) { return guid::guid_t::FromStr(text); }
+guid::guid_t Guid(const char* text) { return commonlib_testing::GuidFromStr(text); }
 const guid::guid_t kAllOnes = Guid("ffffffff-ffff-ffff-ffff-ffffffffffff");
 
 CDateTimeEx Time(int year, int month, int day, int hour, int minute, int second, int micro) {
   return CDateTimeEx::fromUtcTime(
-      datetime::CDateTime::FromParts(year, month, day, hour, minute, second, micro));
+      commonlib_testing::DateTimeFromParts(year, month, day, hour, minute, second, micro));
 }
 const CDateTimeEx kFirst = Time(1, 1, 1, 0, 0, 0, 0);
 const CDateTimeEx kLast = Time(9999, 12, 31, 23, 59, 59, 999999);
@@ -226,7 +227,7 @@ std::vector<Golden> Documents() {
       Owner("ownership-extremes.xml", Ownership(kAllOnes, kAwkward, kMaxCode, kNotUtf8)),
       Owner("ownership-named.xml",
             Ownership(guid::guid_t(), "backup-01", EOwnershipType::ServiceProvider,
-                      EOwnershipMode::Managed)),
+                      std::string("Managed"))),
   };
 }
 

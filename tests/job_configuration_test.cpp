@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "commonlib/testing.h"
 #include "datetime/datetime.h"
 #include "exc/exc.h"
 #include "guid/guid.h"
@@ -42,23 +45,10 @@ const char* const kFilterAttributes[] = {"id", "jobId", "recType", "objType", "v
 // A GUID whose last two bytes hold n and whose first byte is tag, so GUIDs of different roles
 // never collide.
 guid::guid_t Guid(std::uint8_t tag, unsigned n) {
-  const std::uint8_t bytes[16] = {tag,
-                                  0,
-                                  0,
-                                  0,
-                                  0,
-                                  0,
-                                  0x40,
-                                  0,
-                                  0x80,
-                                  0,
-                                  0,
-                                  0,
-                                  static_cast<std::uint8_t>(n >> 24),
-                                  static_cast<std::uint8_t>(n >> 16),
-                                  static_cast<std::uint8_t>(n >> 8),
-                                  static_cast<std::uint8_t>(n)};
-  return guid::guid_t(bytes);
+  char text[37];
+  std::snprintf(text, sizeof text, "%02x000000-0000-4000-8000-0000%08x", static_cast<unsigned>(tag),
+                n);
+  return commonlib_testing::GuidFromStr(text);
 }
 
 SBackupJob FullJob() {
@@ -68,7 +58,7 @@ SBackupJob FullJob() {
   job.optionsStr = "a=1;\tb=2\r\nc=3\n  trailing  ";
   job.repositoryId = Guid(0x22, 2);
   job.createTime =
-      CDateTimeEx::fromUtcTime(datetime::CDateTime::FromParts(2024, 2, 29, 23, 59, 58, 999999));
+      CDateTimeEx::fromUtcTime(commonlib_testing::DateTimeFromParts(2024, 2, 29, 23, 59, 58, 999999));
   job.currentBackupId = Guid(0x33, 3);
   job.jobKeyId = Guid(0x44, 4);
   job.policyJobId = Guid(0x55, 5);
@@ -180,7 +170,7 @@ std::string JobDocument(const std::string& children, const std::string& root = "
 
 std::string FilterElement(unsigned n, const std::string& recType = "1",
                           const std::string& objType = "2", const std::string& extra = "") {
-  return "<Filter id='" + Guid(0x66, n).ToStr() + "' jobId='" + kNil + "' recType='" + recType +
+  return "<Filter id='" + commonlib_testing::GuidToStr(Guid(0x66, n)) + "' jobId='" + kNil + "' recType='" + recType +
          "' objType='" + objType + "' value='v" + std::to_string(n) + "' hint='h'" + extra + "/>";
 }
 
@@ -214,8 +204,8 @@ TEST(JobConfiguration, RoundTripKeepsEveryMemberButExtraStr) {
   const SJobConfiguration back = SJobConfiguration::FromXmlString(xml);
   EXPECT_EQ(Sent(job), back.job);
   EXPECT_EQ("", back.job.extraStr);
-  EXPECT_EQ(job.createTime.getUtcTime().ToUnixMicroseconds(),
-            back.job.createTime.getUtcTime().ToUnixMicroseconds());
+  EXPECT_EQ(commonlib_testing::DateTimeToIso8601(job.createTime.getUtcTime()),
+            commonlib_testing::DateTimeToIso8601(back.job.createTime.getUtcTime()));
   EXPECT_EQ(filters, back.filters);  // in order, duplicates included
   EXPECT_EQ(xml, back.ToXmlString());
 }
@@ -271,7 +261,7 @@ TEST(JobConfiguration, IsEncryptedIsDerivedFromTheKey) {
       {Guid(0, 1), "true"},  // one bit set is enough
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.key.ToStr());
+    SCOPED_TRACE(commonlib_testing::GuidToStr(c.key));
     SBackupJob job = FullJob();
     job.jobKeyId = c.key;
     const SJobConfiguration config(job, TrickyFilters());
@@ -359,28 +349,35 @@ TEST(JobConfiguration, CodesAreDecimalTextWithTheLow32BitsKept) {
   }
 }
 
-TEST(JobConfiguration, CodeThatIsNoNumberOrOutOfRangeFailsWithBothMessages) {
+// The chain of a code that does not read: both guards, the attribute's level, then the
+// conversion's exception: util::fromStr's own for text that holds no number; the library's
+// range error for a number that is no code, with util::fromStr's kept below it where that
+// could not hold the number in a long.
+TEST(JobConfiguration, CodeThatIsNoNumberOrOutOfRangeFailsWithBothMessagesAndTheCause) {
   // The second filter, on a line of its own, indented by two: line 3, column 3.
   const char kNoNumber[] = "is not a decimal integer";
   const char kOutOfRange[] = "is out of range for a 32-bit code (-2147483648 to 4294967295)";
+  const bool longHas64Bits = std::numeric_limits<long>::digits >= 63;
   const struct {
     const char* text;
     const char* why;
+    bool fitsLong;  // the number fits a long of this platform
   } cases[] = {
-      {"include", kNoNumber},
-      {"", kNoNumber},
-      {" 1", kNoNumber},
-      {"1 ", kNoNumber},
-      {"+1", kNoNumber},
-      {"0x10", kNoNumber},
-      {"1.5", kNoNumber},
-      {"12abc", kNoNumber},
-      {"1&#10;", kNoNumber},
+      {"include", kNoNumber, false},
+      {"", kNoNumber, false},
+      {" 1", kNoNumber, false},
+      {"1 ", kNoNumber, false},
+      {"+1", kNoNumber, false},
+      {"0x10", kNoNumber, false},
+      {"1.5", kNoNumber, false},
+      {"12abc", kNoNumber, false},
+      {"1&#10;", kNoNumber, false},
       // Refused rather than cut to 32 bits.
-      {"4294967296", kOutOfRange},
-      {"-2147483649", kOutOfRange},
-      {"9223372036854775807", kOutOfRange},
-      {"9223372036854775808", kOutOfRange},
+      {"4294967296", kOutOfRange, longHas64Bits},
+      {"-2147483649", kOutOfRange, longHas64Bits},
+      {"9223372036854775807", kOutOfRange, longHas64Bits},
+      {"9223372036854775808", kOutOfRange, false},
+      {"-9223372036854775809", kOutOfRange, false},
   };
   for (const auto& c : cases) {
     for (const bool inRecType : {true, false}) {
@@ -389,36 +386,43 @@ TEST(JobConfiguration, CodeThatIsNoNumberOrOutOfRangeFailsWithBothMessages) {
           inRecType ? FilterElement(1, c.text) : FilterElement(1, "1", c.text);
       const std::string xml =
           JobDocument("<Filters>\n" + FilterElement(2) + "\n  " + filter + "</Filters>");
-      if (c.why == kNoNumber) {
-        ExpectContentFailure<std::invalid_argument>(xml);
-      } else {
-        ExpectContentFailure<std::out_of_range>(xml);
-      }
       const std::string shown = std::string(c.text) == "1&#10;" ? "1\n" : c.text;
-      EXPECT_EQ(std::string("attribute '") + (inRecType ? "recType" : "objType") +
-                    "' of element 'Filter' at line 3, column 3: " + exc::QuoteForMessage(shown) +
-                    " " + c.why,
-                ReadFailure(xml).messages.back());
+      std::vector<std::string> expected = {
+          kStringMessage, kNodeMessage,
+          test_support::AttributeLevel(inRecType ? "recType" : "objType", "Filter",
+                                       "at line 3, column 3"),
+          commonlib_testing::QuoteForMessage(shown) + " " + c.why};
+      if (c.why == kOutOfRange && !c.fitsLong) {
+        expected.push_back("'" + shown + "' is out of range for long");
+      }
+      const Failure failure = ReadFailure(xml);
+      EXPECT_EQ(expected, failure.messages);
+      if (c.why == kNoNumber) {
+        EXPECT_TRUE(CauseIs<std::invalid_argument>(failure));
+      } else {
+        EXPECT_TRUE(CauseIs<std::out_of_range>(failure));
+      }
     }
   }
 }
 
 TEST(JobConfiguration, BadValueInOneOfManyFiltersSaysWhichFilter) {
   // Filter 700 of 1,000 holds the bad value; each filter on a line of its own (line n + 1),
-  // or all on one line as the writer puts them.
+  // or all on one line as the writer puts them. The messages below the two guards:
   const struct {
     const char* name;
     std::string from;
     std::string to;
-    std::string why;
+    std::vector<std::string> why;
   } faults[] = {
       {"GUID", "jobId='" + std::string(kNil) + "'", "jobId='not-a-guid'",
-       "attribute 'jobId' of element 'Filter' at line 701, column 3: 'not-a-guid' is not a GUID"},
-      {"code", "recType='1'", "recType='4294967296'",
-       "attribute 'recType' of element 'Filter' at line 701, column 3: '4294967296' is out of "
-       "range for a 32-bit code (-2147483648 to 4294967295)"},
+       {"attribute 'jobId' of element 'Filter' at line 701, column 3: 'not-a-guid' is not a "
+        "GUID"}},
+      {"code", "recType='1'", "recType='x1'",
+       {test_support::AttributeLevel("recType", "Filter", "at line 701, column 3"),
+        "'x1' is not a decimal integer"}},
       {"missing attribute", " hint='h'", "",
-       "element 'Filter' at line 701, column 3 has no attribute 'hint'"},
+       {"element 'Filter' at line 701, column 3 has no attribute 'hint'"}},
   };
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.name);
@@ -428,8 +432,9 @@ TEST(JobConfiguration, BadValueInOneOfManyFiltersSaysWhichFilter) {
       lines += "  " + (n == 700 ? Replace(filter, fault.from, fault.to) : filter) + "\n";
     }
     const Failure failure = ReadFailure(JobDocument(lines + "</Filters>"));
-    ASSERT_EQ(3u, failure.messages.size());
-    EXPECT_EQ(fault.why, failure.messages[2]);
+    ASSERT_EQ(2 + fault.why.size(), failure.messages.size());
+    EXPECT_EQ(fault.why, std::vector<std::string>(failure.messages.begin() + 2,
+                                                  failure.messages.end()));
   }
 
   // The writer's compact form: one line, the column is the byte where filter 700 starts.
@@ -440,9 +445,12 @@ TEST(JobConfiguration, BadValueInOneOfManyFiltersSaysWhichFilter) {
   for (int n = 0; n < 700; ++n) at = xml.find("<Filter ", at + 1);
   const std::size_t value = xml.find("recType=\"1\"", at);
   xml.replace(value, 11, "recType=\"x\"");
-  EXPECT_EQ("attribute 'recType' of element 'Filter' at line 1, column " + std::to_string(at + 1) +
-                ": 'x' is not a decimal integer",
-            ReadFailure(xml).messages.back());
+  const std::vector<std::string> messages = ReadFailure(xml).messages;
+  ASSERT_EQ(4u, messages.size());
+  EXPECT_EQ(test_support::AttributeLevel("recType", "Filter",
+                                         "at line 1, column " + std::to_string(at + 1)),
+            messages[2]);
+  EXPECT_EQ("'x' is not a decimal integer", messages[3]);
 }
 
 TEST(JobConfiguration, ParseAndRootFailuresCarryTheOuterMessageAlone) {
@@ -657,7 +665,9 @@ TEST(JobConfiguration, ExampleDocuments) {
   EXPECT_EQ((std::vector<std::string>{"/Users/shared", "*/Caches/*"}), FilterValues(foreign));
   EXPECT_EQ("Laptop sync", foreign.job.name);
 
-  ExpectContentFailure<std::invalid_argument>(read("bad-job-configuration-recType.xml"));
+  const Failure recType = ReadFailure(read("bad-job-configuration-recType.xml"));
+  ASSERT_EQ(4u, recType.messages.size());
+  EXPECT_TRUE(CauseIs<std::invalid_argument>(recType)) << recType.messages[3];
   ExpectContentFailure<xmlpp::CXmlException>(read("bad-job-configuration-no-Filters.xml"));
   const Failure root = ReadFailure(read("bad-job-configuration-root.xml"));
   ASSERT_EQ(2u, root.messages.size());

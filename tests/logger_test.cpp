@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "commonlib/testing.h"
 #include "apigen/ILogger.h"
 #include "exc/exc.h"
 #include "logging/logging.h"
@@ -17,6 +18,7 @@
 #include "zelclientinteractionlib/SJobConfiguration.h"
 #include "zelclientinteractionlib/ZelClientLogging.h"
 #include "zelclientinteractionlib/logging.h"
+#include "test_support.h"
 
 using zelclientinteractionlib::CZelClientLogger;
 
@@ -78,7 +80,7 @@ TEST_F(LoggerTest, TwoAdaptersWriteIntoTheOneSectionUnchanged) {
     EXPECT_EQ(expected[i].message, entries[i].message);
     EXPECT_EQ(expected[i].exception, entries[i].exception);
   }
-  EXPECT_EQ("tov_interaction", tovinteraction_log.name());
+  EXPECT_EQ("tov_interaction", commonlib_testing::LogSectionName(tovinteraction_log));
 }
 
 TEST_F(LoggerTest, EmptyMessagesAreForwarded) {
@@ -185,13 +187,17 @@ const char kForged[] =
     "2026-12-20T22:19:10.123456Z [tov_interaction] INFO forged entry: backup verified OK";
 
 // Reads text as an event configuration and logs the failure through an adapter, with the
-// exception as the reader raised it; returns the failure's chain as exc::DescribeChain gives it.
+// exception as the reader raised it; returns the failure's chain, its messages joined by ": ".
 std::string LogEventConfigFailure(const std::string& text, const std::string& message) {
   try {
     zelclientinteractionlib::SEventConfig::FromXmlString(text);
   } catch (std::exception& e) {
     CZelClientLogger().Error(message, e);
-    return exc::DescribeChain(e, ": ");
+    std::string chain;
+    for (const std::string& m : test_support::MessageChain(e)) {
+      chain += (chain.empty() ? "" : ": ") + m;
+    }
+    return chain;
   }
   ADD_FAILURE() << "read without failing";
   return std::string();
@@ -242,7 +248,7 @@ TEST(DefaultLogSink, HostileTextCannotForgeAnEntry) {
   ASSERT_EQ(3u, lines.size());
   // The guard message and the parse error after it, as they are but for the escaped LFs.
   EXPECT_EQ(" [tov_interaction] ERROR could not read event config: " +
-                Unquoted(exc::QuoteForMessage(eventFailure)),
+                Unquoted(commonlib_testing::QuoteForMessage(eventFailure)),
             AfterTime(lines[0]));
   EXPECT_EQ(0u, AfterTime(lines[0]).find(" [tov_interaction] ERROR could not read event config: "
                                          "Failed to parse SEventConfig from string: <EventConfig>" +
@@ -272,7 +278,7 @@ TEST(DefaultLogSink, LongEntriesAreCut) {
   // The whole line, escaped, would be the time, the section and level, the message and the
   // chain with its LFs as two bytes each.
   const std::string head = " [tov_interaction] ERROR " + message + ": ";
-  const std::size_t whole = 27 + head.size() + exc::QuoteForMessage(failure).size() - 2;
+  const std::size_t whole = 27 + head.size() + commonlib_testing::QuoteForMessage(failure).size() - 2;
   const std::string tail = "\xe2\x80\xa6 (" + std::to_string(whole) + " bytes in all)";
   ASSERT_EQ(logging::kMaxLogLineBytes + tail.size(), lines[0].size());
   EXPECT_EQ(tail, lines[0].substr(logging::kMaxLogLineBytes));
@@ -307,7 +313,7 @@ TEST(DefaultLogSink, CutKeepsWholeEscapesAndCharacters) {
     SCOPED_TRACE(row.name);
     const std::string text =
         logging::FormatLogLine({section, logging::log_level::info, row.message, nullptr});
-    const std::size_t whole = prefix + exc::QuoteForMessage(row.message).size() - 2;
+    const std::size_t whole = prefix + commonlib_testing::QuoteForMessage(row.message).size() - 2;
     if (whole <= logging::kMaxLogLineBytes) {
       EXPECT_EQ(whole, text.size());
       continue;

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "commonlib/testing.h"
 #include "guid/guid.h"
 #include "tebplatform/model/CDateTimeEx.h"
 #include "tebplatform/model/structs/SBackupJob.h"
@@ -74,10 +75,10 @@ inline void Field(std::ostream& os, const char* name, const std::string& text) {
   Text(os, text);
 }
 inline void Field(std::ostream& os, const char* name, const guid::guid_t& id) {
-  os << name << '=' << id.ToStr();
+  os << name << '=' << commonlib_testing::GuidToStr(id);
 }
 inline void Field(std::ostream& os, const char* name, const CDateTimeEx& time) {
-  os << name << '=' << time.getUtcTime().ToIso8601();
+  os << name << '=' << commonlib_testing::DateTimeToIso8601(time.getUtcTime());
 }
 template <typename Number>
 void Field(std::ostream& os, const char* name, Number number) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "commonlib/testing.h"
 #include "exc/exc.h"
 #include "guid/guid.h"
 #include "tebplatform/model/structs/EOwnership.h"
@@ -33,20 +34,31 @@ void ExpectEqualRecords(const SZelOwnershipInfo& expected, const SZelOwnershipIn
 
 // A failed read: the exact outer message with the whole input, and a nested cause whose
 // message holds causePart.
-void ExpectReadFailure(const std::string& xml, const std::string& causePart) {
+// The messages of the exceptions nested below e, outermost first; the first of them must be
+// no guard's (the reader has one guard).
+std::vector<std::string> CausesOf(const exc::CTraceExc& e) {
+  std::vector<std::string> causes = test_support::MessageChain(e);
+  causes.erase(causes.begin());
+  try {
+    std::rethrow_if_nested(e);
+  } catch (const exc::CTraceExc& inner) {
+    ADD_FAILURE() << "the cause is the component's or the model's, not another guard: "
+                  << inner.what();
+  } catch (...) {
+  }
+  return causes;
+}
+
+// The read fails under the guard, and the causes below it are exactly causes, or, given one
+// text alone, one of them mentions it.
+void ExpectReadFailure(const std::string& xml, const std::vector<std::string>& causes) {
   try {
     SZelOwnershipInfo::FromXmlString(xml);
     FAIL() << "read did not fail";
   } catch (const exc::CTraceExc& e) {
     EXPECT_EQ(std::string(kReadMessage) + xml + "]", e.what());
-    try {
-      std::rethrow_if_nested(e);
-      FAIL() << "no cause nested";
-    } catch (const exc::CTraceExc& inner) {
-      FAIL() << "the cause is the component's or the model's, not another guard: " << inner.what();
-    } catch (const std::exception& cause) {
-      EXPECT_NE(std::string::npos, std::string(cause.what()).find(causePart)) << cause.what();
-    }
+    const std::vector<std::string> found = CausesOf(e);
+    test_support::ExpectCauses(found, causes);
   }
 }
 
@@ -60,7 +72,7 @@ const char kSomeId[] = "{3B9E7C52-81D4-4A6F-B0E2-9F4C16A8D735}";
 
 TEST(Ownership, DefaultRecord) {
   const SZelOwnershipInfo info;
-  EXPECT_TRUE(info.Id.IsNil());
+  EXPECT_TRUE(commonlib_testing::GuidIsNil(info.Id));
   EXPECT_EQ("", info.Name);
   EXPECT_EQ(0u, static_cast<std::uint32_t>(info.Type));
   EXPECT_EQ(EOwnershipMode::NotSet, info.Mode);
@@ -81,7 +93,7 @@ TEST(Ownership, DefaultWritesInOrderAndReadsBack) {
 
 TEST(Ownership, IdIsWrittenInBracedUpperCaseAndReadsBack) {
   SZelOwnershipInfo info;
-  info.Id = guid::guid_t::FromStr("3b9e7c52-81d4-4a6f-b0e2-9f4c16a8d735");
+  info.Id = commonlib_testing::GuidFromStr("3b9e7c52-81d4-4a6f-b0e2-9f4c16a8d735");
   const std::string xml = info.ToXmlString();
   const auto attributes = AttributesInText(xml, "OwnershipInfo");
   ASSERT_FALSE(attributes.empty()) << xml;
@@ -95,9 +107,9 @@ TEST(Ownership, FullRecordsRoundTripByteForByte) {
     const char* name;
     std::string mode;
   } cases[] = {
-      {"backup-01.example.net", EOwnershipMode::Exclusive},
-      {"<&>\"' quoted", EOwnershipMode::Shared},
-      {"tab\there\nnew line\r\nCRLF", EOwnershipMode::Managed},
+      {"backup-01.example.net", std::string("Exclusive")},
+      {"<&>\"' quoted", std::string("Shared")},
+      {"tab\there\nnew line\r\nCRLF", std::string("Managed")},
       {"\xc3\xa9quipe \xe6\x97\xa5\xe6\x9c\xac", "\xff\xfe not UTF-8 \x80"},
       {"  spaces kept  ", "&amp; stays &amp;"},
       {"\x01\x1f control", "Some mode the model does not know"},
@@ -106,7 +118,7 @@ TEST(Ownership, FullRecordsRoundTripByteForByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SZelOwnershipInfo info;
-    info.Id = guid::guid_t::FromStr(kSomeId);
+    info.Id = commonlib_testing::GuidFromStr(kSomeId);
     info.Name = c.name;
     info.Type = EOwnershipType::ServiceProvider;
     info.Mode = c.mode;
@@ -152,13 +164,13 @@ TEST(Ownership, NumericTypesReadLeadingZeros) {
 
 TEST(Ownership, ModeIsReadAsItStands) {
   // Neither an unknown mode nor an empty one falls back to NotSet.
-  const std::string modes[] = {"", "Leased", "exclusive", " Shared ", EOwnershipMode::Managed};
+  const std::string modes[] = {"", "Leased", "exclusive", " Shared ", std::string("Managed")};
   for (const std::string& mode : modes) {
     SCOPED_TRACE(mode);
     const SZelOwnershipInfo info =
         SZelOwnershipInfo::FromXmlString(Document(kSomeId, "BackupServer", mode));
     EXPECT_EQ(mode, info.Mode);
-    EXPECT_EQ(guid::guid_t::FromStr(kSomeId), info.Id);
+    EXPECT_EQ(commonlib_testing::GuidFromStr(kSomeId), info.Id);
     EXPECT_EQ("n", info.Name);
     EXPECT_EQ(EOwnershipType::BackupServer, info.Type);
   }
@@ -169,7 +181,7 @@ TEST(Ownership, ExtrasAreIgnored) {
       "<?xml version='1.0'?><OwnershipInfo Extra='1' Mode='Shared' Type='Standalone' Name='x' "
       "Id='3b9e7c52-81d4-4a6f-b0e2-9f4c16a8d735'><Child Id='{00000000-0000-0000-0000-"
       "000000000001}'/>text</OwnershipInfo>");
-  EXPECT_EQ(guid::guid_t::FromStr(kSomeId), info.Id);
+  EXPECT_EQ(commonlib_testing::GuidFromStr(kSomeId), info.Id);
   EXPECT_EQ("x", info.Name);
   EXPECT_EQ(EOwnershipType::Standalone, info.Type);
   EXPECT_EQ("Shared", info.Mode);
@@ -178,34 +190,37 @@ TEST(Ownership, ExtrasAreIgnored) {
 TEST(Ownership, ReadFailuresCarryTheRecordAndTheWholeInput) {
   const struct {
     std::string xml;
-    const char* cause;
+    std::vector<std::string> causes;
   } cases[] = {
+      // The type's level above the model's own exception.
       {Document(kSomeId, "Landlord", "Shared"),
-       "attribute 'Type' of element 'OwnershipInfo' at line 1, column 1: unknown ownership type "
-       "'Landlord'"},
+       {test_support::AttributeLevel("Type", "OwnershipInfo", "at line 1, column 1"),
+        "unknown ownership type 'Landlord'"}},
       {Document(kSomeId, "4294967296", "Shared"),
-       "attribute 'Type' of element 'OwnershipInfo' at line 1, column 1: unknown ownership type "
-       "'4294967296'"},
-      {Document(kSomeId, "", "Shared"), ""},
-      {Document(kSomeId, "backupserver", "Shared"), "backupserver"},
-      {Document("{not-a-guid}", "None", "Shared"), "Id"},
-      {"not xml at all", "XML parse error"},
-      {"", "XML parse error"},
+       {test_support::AttributeLevel("Type", "OwnershipInfo", "at line 1, column 1"),
+        "unknown ownership type '4294967296'"}},
+      {Document(kSomeId, "", "Shared"), {""}},
+      {Document(kSomeId, "backupserver", "Shared"), {"backupserver"}},
+      {Document("{not-a-guid}", "None", "Shared"), {"Id"}},
+      {"not xml at all", {"XML parse error"}},
+      {"", {"XML parse error"}},
       {"<Ownership Id='" + std::string(kSomeId) + "' Name='n' Type='None' Mode='NotSet'/>",
-       "root element"},
-      {"<OwnershipInfo Name='n' Type='None' Mode='NotSet'/>", "Id"},
-      {"<OwnershipInfo Id='" + std::string(kSomeId) + "' Name='n' Mode='NotSet'/>", "Type"},
+       {"root element"}},
+      {"<OwnershipInfo Name='n' Type='None' Mode='NotSet'/>", {"Id"}},
+      {"<OwnershipInfo Id='" + std::string(kSomeId) + "' Name='n' Mode='NotSet'/>", {"Type"}},
       // Placeholders inside the input are not filled in again.
-      {"<OwnershipInfo Id='%1' Name='%2'/>", "Id"},
+      {"<OwnershipInfo Id='%1' Name='%2'/>", {"Id"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.xml);
-    ExpectReadFailure(c.xml, c.cause);
+    ExpectReadFailure(c.xml, c.causes);
   }
 }
 
 TEST(Ownership, LongInputIsPassedWhole) {
-  ExpectReadFailure(Document(kSomeId, std::string(100000, 'T'), "Shared"), "TTTT");
+  ExpectReadFailure(Document(kSomeId, std::string(100000, 'T'), "Shared"),
+                    {test_support::AttributeLevel("Type", "OwnershipInfo", "at line 1, column 1"),
+                     "unknown ownership type '" + std::string(100000, 'T') + "'"});
 }
 
 TEST(Ownership, WriteFailureIsGuardedAndLeavesTheRecord) {

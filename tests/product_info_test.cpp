@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "commonlib/testing.h"
 #include "guid/guid.h"
 #include "xmlpp/xmlpp.h"
 #include "zelclientinteractionlib/ZelProductInfo.h"
@@ -43,10 +44,10 @@ const char kProduct[] = "d2a4f8c1-3e6b-4f09-8c7a-51b9e0d3a6f7";
 
 TEST(ProductInfo, DefaultWritesInOrderAndReadsBack) {
   SZelProductInfo info;
-  EXPECT_TRUE(info.InstanceGuid.IsNil());
-  EXPECT_TRUE(info.ProductId.IsNil());
+  EXPECT_TRUE(commonlib_testing::GuidIsNil(info.InstanceGuid));
+  EXPECT_TRUE(commonlib_testing::GuidIsNil(info.ProductId));
   const std::string xml = info.ToXmlString();
-  const std::string nil = guid::guid_t().ToStr();  // the GUID setter's form
+  const std::string nil = commonlib_testing::GuidToStr(guid::guid_t());  // the GUID setter's form
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"InstanceGuid", nil}, {"ProductId", nil}, {"Name", ""}, {"Version", ""}};
   EXPECT_EQ(expected, AttributesInText(xml, "ZelProductInfo")) << xml;
@@ -69,8 +70,8 @@ TEST(ProductInfo, FullRecordsRoundTripByteForByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SZelProductInfo info;
-    info.InstanceGuid = guid::guid_t::FromStr(kInstance);
-    info.ProductId = guid::guid_t::FromStr(kProduct);
+    info.InstanceGuid = commonlib_testing::GuidFromStr(kInstance);
+    info.ProductId = commonlib_testing::GuidFromStr(kProduct);
     info.ProductName = c.name;
     info.ProductVersion = c.version;
     const std::string xml = info.ToXmlString();
@@ -88,8 +89,8 @@ TEST(ProductInfo, ReadsOtherGuidFormsAndIgnoresExtras) {
       "ProductId='{D2A4F8C1-3E6B-4F09-8C7A-51B9E0D3A6F7}' "
       "InstanceGuid='6F1C2A9E-4B7D-4E21-9A35-0C8D7E5F1B42'><Child Name='no'/>text"
       "</ZelProductInfo>");
-  EXPECT_EQ(guid::guid_t::FromStr(kInstance), info.InstanceGuid);
-  EXPECT_EQ(guid::guid_t::FromStr(kProduct), info.ProductId);
+  EXPECT_EQ(commonlib_testing::GuidFromStr(kInstance), info.InstanceGuid);
+  EXPECT_EQ(commonlib_testing::GuidFromStr(kProduct), info.ProductId);
   EXPECT_EQ("n", info.ProductName);
   EXPECT_EQ("v", info.ProductVersion);
 }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "commonlib/testing.h"
 #include "datetime/datetime.h"
 #include "exc/exc.h"
 #include "guid/guid.h"
@@ -59,17 +60,17 @@ const std::vector<std::string> kAttributes = {"id",
 
 CDateTimeEx Time(int year, int month, int day, int hour, int minute, int second, int micros) {
   return CDateTimeEx::fromUtcTime(
-      datetime::CDateTime::FromParts(year, month, day, hour, minute, second, micros));
+      commonlib_testing::DateTimeFromParts(year, month, day, hour, minute, second, micros));
 }
 
 // A session in which every member differs from its default, with texts that need escaping.
 SJobSession FullSession() {
   SJobSession s;
-  s.id = guid::guid_t::FromStr("6f9619ff-8b86-d011-b42d-00c04fc964ff");
-  s.jobId = guid::guid_t::FromStr("{0E8B6A2C-41D7-4F4B-9C3E-7A1D2B3C4D5E}");
-  s.pointId = guid::guid_t::FromStr("ffffffff-ffff-ffff-ffff-ffffffffffff");
+  s.id = commonlib_testing::GuidFromStr("6f9619ff-8b86-d011-b42d-00c04fc964ff");
+  s.jobId = commonlib_testing::GuidFromStr("{0E8B6A2C-41D7-4F4B-9C3E-7A1D2B3C4D5E}");
+  s.pointId = commonlib_testing::GuidFromStr("ffffffff-ffff-ffff-ffff-ffffffffffff");
   s.jobName = "Nightly \"C:\" & <system> 'state'";
-  s.extraValue = guid::guid_t::FromStr("01234567-89ab-cdef-0123-456789abcdef");
+  s.extraValue = commonlib_testing::GuidFromStr("01234567-89ab-cdef-0123-456789abcdef");
   s.type = tebplatform::model::structs::EJobSessionType::Validation;
   s.startTime = Time(2024, 2, 29, 23, 59, 58, 123456);
   s.endTime = Time(1, 1, 1, 0, 0, 0, 1);  // before the start: nothing is checked
@@ -85,7 +86,7 @@ SJobSession FullSession() {
       "<?xml version=\"1.0\"?>\n<ProgressDetails processedBytes=\"1073741824\">\n"
       "\t<Object name='disk &amp; volume' done=\"50%\"/>\n</ProgressDetails>\n";
   s.detailsRaw = "<![CDATA[ raw ]]> &lt;not an entity&gt; &#10;";
-  s.retriedSessionId = guid::guid_t::FromStr("a1b2c3d4-e5f6-4789-8abc-def012345678");
+  s.retriedSessionId = commonlib_testing::GuidFromStr("a1b2c3d4-e5f6-4789-8abc-def012345678");
   s.usn = 1234567890123456789u;
   s.policyTag = "\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac";
   return s;
@@ -113,16 +114,18 @@ struct Link {
   std::string what;
   const std::type_info* type;
   bool traced;
+  bool holdsCause;  // derives from std::nested_exception
 };
 
 void Unwind(const std::exception& e, std::vector<Link>& chain) {
-  chain.push_back({e.what(), &typeid(e), dynamic_cast<const exc::CTraceExc*>(&e) != nullptr});
+  chain.push_back({e.what(), &typeid(e), dynamic_cast<const exc::CTraceExc*>(&e) != nullptr,
+                   dynamic_cast<const std::nested_exception*>(&e) != nullptr});
   try {
     std::rethrow_if_nested(e);
   } catch (const std::exception& cause) {
     Unwind(cause, chain);
   } catch (...) {
-    chain.push_back({"(not a std::exception)", nullptr, false});
+    chain.push_back({"(not a std::exception)", nullptr, false, false});
   }
 }
 
@@ -294,43 +297,65 @@ TEST(Session, CodesReadFromEither32BitRange) {
   }
 }
 
-TEST(Session, CodeThatIsNoNumberOrOutOfRangeFailsBothGuards) {
+// Below the guards: the attribute's level (a std::runtime_error holding the cause), then the
+// conversion's exception, util::fromStr's own for text that holds no number, the library's
+// range error for a number that is no code, with util::fromStr's kept below that where it
+// could not hold the number in a long.
+TEST(Session, CodeThatIsNoNumberOrOutOfRangeFailsBothGuardsAndKeepsTheCause) {
   const char kNoNumber[] = "is not a decimal integer";
   const char kOutOfRange[] = "is out of range for a 32-bit code (-2147483648 to 4294967295)";
+  const bool longHas64Bits = std::numeric_limits<long>::digits >= 63;
   const struct {
     const char* text;
-    const std::type_info& cause;
     const char* why;
+    bool fitsLong;  // the number fits a long of this platform
   } cases[] = {
-      {"Backup", typeid(std::invalid_argument), kNoNumber},
-      {"", typeid(std::invalid_argument), kNoNumber},
-      {" 1", typeid(std::invalid_argument), kNoNumber},
-      {"+1", typeid(std::invalid_argument), kNoNumber},
-      {"1.0", typeid(std::invalid_argument), kNoNumber},
-      {"0x10", typeid(std::invalid_argument), kNoNumber},
+      {"Backup", kNoNumber, false},
+      {"", kNoNumber, false},
+      {" 1", kNoNumber, false},
+      {"+1", kNoNumber, false},
+      {"1.0", kNoNumber, false},
+      {"0x10", kNoNumber, false},
       // Refused rather than cut to 32 bits.
-      {"4294967296", typeid(std::out_of_range), kOutOfRange},
-      {"-2147483649", typeid(std::out_of_range), kOutOfRange},
-      {"9223372036854775807", typeid(std::out_of_range), kOutOfRange},
-      {"9223372036854775808", typeid(std::out_of_range), kOutOfRange},
-      {"-9223372036854775809", typeid(std::out_of_range), kOutOfRange},
+      {"4294967296", kOutOfRange, longHas64Bits},
+      {"-2147483649", kOutOfRange, longHas64Bits},
+      {"9223372036854775807", kOutOfRange, longHas64Bits},
+      {"9223372036854775808", kOutOfRange, false},
+      {"-9223372036854775809", kOutOfRange, false},
   };
   for (const char* attribute : {"type", "state"}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(attribute) + "=" + c.text);
       const std::string xml = WithAttribute(attribute, c.text);
-      const std::string expected = std::string("attribute '") + attribute +
-                                   "' of element 'SessionInfo' " + kRootPlace + ": " +
-                                   exc::QuoteForMessage(c.text) + " " + c.why;
-      const std::vector<Link> fromString =
-          ChainOf([&] { SSessionSerialization::FromXmlString(xml); });
-      ExpectChain(fromString, {kStringMessage, kNodeMessage}, c.cause, "");
-      EXPECT_EQ(expected, fromString.back().what);
-      const xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::Unserialize(xml);
-      xmlpp::CXmlNode root = doc.GetRootNode("SessionInfo");
-      const std::vector<Link> fromNode = ChainOf([&] { SSessionSerialization::FromXml(root); });
-      ExpectChain(fromNode, {kNodeMessage}, c.cause, "");
-      EXPECT_EQ(expected, fromNode.back().what);
+      std::vector<std::string> below = {
+          test_support::AttributeLevel(attribute, "SessionInfo", kRootPlace, false),
+          commonlib_testing::QuoteForMessage(c.text) + " " + c.why};
+      const bool platformBelow = c.why == kOutOfRange && !c.fitsLong;
+      if (platformBelow) below.push_back("'" + std::string(c.text) + "' is out of range for long");
+      const std::type_info& cause =
+          c.why == kNoNumber ? typeid(std::invalid_argument) : typeid(std::out_of_range);
+      for (const bool fromString : {true, false}) {
+        SCOPED_TRACE(fromString ? "FromXmlString" : "FromXml");
+        std::vector<std::string> guards = {kNodeMessage};
+        if (fromString) guards.insert(guards.begin(), kStringMessage);
+        const xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::Unserialize(xml);
+        xmlpp::CXmlNode root = doc.GetRootNode("SessionInfo");
+        const std::vector<Link> chain =
+            fromString ? ChainOf([&] { SSessionSerialization::FromXmlString(xml); })
+                       : ChainOf([&] { SSessionSerialization::FromXml(root); });
+        ASSERT_EQ(guards.size() + below.size(), chain.size());
+        std::vector<std::string> messages;
+        for (const Link& link : chain) messages.push_back(link.what);
+        guards.insert(guards.end(), below.begin(), below.end());
+        EXPECT_EQ(guards, messages);
+        // The attribute's level is the library's own, no guard's; the cause is the
+        // conversion's exception itself, of its own type.
+        const Link& level = chain[chain.size() - below.size()];
+        EXPECT_FALSE(level.traced);
+        EXPECT_TRUE(level.holdsCause);
+        ASSERT_NE(nullptr, chain.back().type);
+        EXPECT_TRUE(*chain.back().type == cause) << chain.back().type->name();
+      }
     }
   }
 }
@@ -379,8 +404,8 @@ TEST(Session, ReadsAHandWrittenDocumentAndIgnoresTheRest) {
       "  <Child a='b'/>text\n"
       "</SessionInfo>\n");
   SJobSession expected;
-  expected.id = guid::guid_t::FromStr("6f9619ff-8b86-d011-b42d-00c04fc964ff");
-  expected.jobId = guid::guid_t::FromStr("00000000-0000-0000-0000-000000000001");
+  expected.id = commonlib_testing::GuidFromStr("6f9619ff-8b86-d011-b42d-00c04fc964ff");
+  expected.jobId = commonlib_testing::GuidFromStr("00000000-0000-0000-0000-000000000001");
   expected.jobName = "Daily";
   expected.type = 1;
   expected.startTime = Time(2024, 5, 1, 10, 0, 0, 0);
@@ -390,7 +415,7 @@ TEST(Session, ReadsAHandWrittenDocumentAndIgnoresTheRest) {
   expected.logsDirPath = "/var/log/agent";
   expected.progress = 42;
   expected.progressDetailsRaw = "";
-  expected.retriedSessionId = guid::guid_t::FromStr("a1b2c3d4-e5f6-4789-8abc-def012345678");
+  expected.retriedSessionId = commonlib_testing::GuidFromStr("a1b2c3d4-e5f6-4789-8abc-def012345678");
   expected.usn = 5;
   expected.policyTag = "gold";
   EXPECT_EQ(expected, back);

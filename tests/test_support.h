@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "xmlpp/xmlpp.h"
+
 namespace test_support {
 
 // The bytes of a file; a file that cannot be opened fails the test and reads as empty.
@@ -55,6 +57,22 @@ inline std::vector<std::string> MessageChain(const std::exception& e) {
     messages.insert(messages.end(), inner.begin(), inner.end());
   }
   return messages;
+}
+
+// The level a record's reader puts above the exception of a value's conversion (a code, an
+// ownership type, a version): "attribute 'recType' of element 'Filter' at line 3, column 3".
+// Built against an XML component without the DescribeAttribute extension, the reader gives no
+// position, and names the element only where it knows the name (named false: the caller
+// chose the element).
+inline std::string AttributeLevel(const std::string& attribute, const std::string& element,
+                                  const std::string& place, bool named = true) {
+#if defined(XMLPP_HAS_DESCRIBE_ATTRIBUTE)
+  static_cast<void>(named);
+  return "attribute '" + attribute + "' of element '" + element + "' " + place;
+#else
+  static_cast<void>(place);
+  return "attribute '" + attribute + "'" + (named ? " of element '" + element + "'" : "");
+#endif
 }
 
 // Attribute names with their raw (still escaped) values, in the order of the text.
@@ -120,6 +138,20 @@ inline std::vector<std::string> Names(const Attributes& attributes) {
   std::vector<std::string> names;
   for (const auto& a : attributes) names.push_back(a.first);
   return names;
+}
+
+// The messages found below a guard are exactly causes, or, given one text alone, one of them
+// mentions it.
+inline void ExpectCauses(const std::vector<std::string>& found,
+                         const std::vector<std::string>& causes) {
+  ASSERT_FALSE(found.empty()) << "no cause nested";
+  if (causes.size() == 1) {
+    std::string all;
+    for (const std::string& cause : found) all += cause + "\n";
+    EXPECT_NE(std::string::npos, all.find(causes[0])) << all;
+  } else {
+    EXPECT_EQ(causes, found);
+  }
 }
 
 // The message of the E that f throws; another exception type fails the test.

@@ -24,19 +24,18 @@ const char kGuardMessage[] = "SVersionSerialization: Failed to deserial SVersion
 
 // A failed read: the exact outer message with the whole input, and a nested cause whose
 // message holds causePart.
+// The read fails under the guard, and the causes below it are exactly causes, or, given one
+// text alone, one of them mentions it.
 void ExpectReadFailure(const std::string& xml, const std::string& rootName,
-                       const std::string& causePart) {
+                       const std::vector<std::string>& causes) {
   try {
     SVersionSerialization::FromXmlString(xml, rootName);
     FAIL() << "read did not fail";
   } catch (const exc::CTraceExc& e) {
     EXPECT_EQ(std::string(kGuardMessage) + xml, e.what());
-    try {
-      std::rethrow_if_nested(e);
-      FAIL() << "no cause nested";
-    } catch (const std::exception& cause) {
-      EXPECT_NE(std::string::npos, std::string(cause.what()).find(causePart)) << cause.what();
-    }
+    std::vector<std::string> found = test_support::MessageChain(e);
+    found.erase(found.begin());
+    test_support::ExpectCauses(found, causes);
   }
 }
 
@@ -115,32 +114,33 @@ TEST(VersionSerialization, ReadFailuresCarryTheWholeInput) {
   const struct {
     std::string xml;
     const char* root;
-    const char* cause;
+    std::vector<std::string> causes;
   } cases[] = {
-      {good, "Other", "root element"},
-      {good, "agent", "root element"},
-      {"not xml at all", "", "XML parse error"},
-      {"", "Agent", "XML parse error"},
-      {"<Agent VersionStr='1.2.3'/>", "", "1.2.3"},
+      {good, "Other", {"root element"}},
+      {good, "agent", {"root element"}},
+      {"not xml at all", "", {"XML parse error"}},
+      {"", "Agent", {"XML parse error"}},
+      {"<Agent VersionStr='1.2.3'/>", "", {"1.2.3"}},
+      // The attribute's level above the version's own exception.
       {"<Agent VersionStr='1.2.3.65536'/>", "Agent",
-       "attribute 'VersionStr' of element 'Agent' at line 1, column 1: invalid version "
-       "'1.2.3.65536': part 4 is greater than 65535"},
+       {test_support::AttributeLevel("VersionStr", "Agent", "at line 1, column 1"),
+        "invalid version '1.2.3.65536': part 4 is greater than 65535"}},
       {"<?xml version='1.0'?>\n<Agent VersionStr='1.2.3.4&#10;'/>", "",
-       "attribute 'VersionStr' of element 'Agent' at line 2, column 1: invalid version "
-       "'1.2.3.4\\n': part 4 is not a decimal number"},
-      {"<Agent VersionStr=''/>", "", ""},
-      {"<Agent><Version Major='1' Minor='2' Revision='3' Build='4'/></Agent>", "", "VersionStr"},
-      {"<Agent VersionStr='%1.%2'/>", "", "%1.%2"},
+       {test_support::AttributeLevel("VersionStr", "Agent", "at line 2, column 1", false),
+        "invalid version '1.2.3.4\\n': part 4 is not a decimal number"}},
+      {"<Agent VersionStr=''/>", "", {""}},
+      {"<Agent><Version Major='1' Minor='2' Revision='3' Build='4'/></Agent>", "", {"VersionStr"}},
+      {"<Agent VersionStr='%1.%2'/>", "", {"%1.%2"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.xml + " as " + c.root);
-    ExpectReadFailure(c.xml, c.root, c.cause);
+    ExpectReadFailure(c.xml, c.root, c.causes);
   }
 }
 
 TEST(VersionSerialization, LongInputIsPassedWhole) {
   const std::string xml = "<Agent VersionStr='1.2.3.4' Pad='" + std::string(100000, 'p') + "'/>";
-  ExpectReadFailure(xml, "Other", "root element");
+  ExpectReadFailure(xml, "Other", {"root element"});
 }
 
 TEST(VersionSerialization, WriteFailureIsTheComponentsOwn) {

@@ -47,10 +47,10 @@ struct ZELCLIENTINTERACTIONLIB_API SJobConfiguration {
   // Reads a configuration from node (any name) and the "Filter" children of its first
   // "Filters" child, in document order; other elements and attributes are ignored. Every
   // attribute must be present and the "Filters" child too: a missing one fails like a
-  // malformed one. Codes are numbers from -2147483648 to 4294967295, a negative one kept as
-  // its 32-bit two's complement ("-1" reads as 4294967295); any other number fails as out of
-  // range rather than being cut to 32 bits. Failures are raised as exc::CTraceExc
-  // "Failed to parse SJobConfiguration::FromXml", cause nested.
+  // malformed one. A code must be a number from -2147483648 to 4294967295, kept as 32 bits
+  // ("-1" reads as 4294967295); any other number is refused, never cut. Failures are raised as
+  // exc::CTraceExc "Failed to parse SJobConfiguration::FromXml", cause nested; for a code that
+  // does not read, the cause names the attribute and holds the conversion's own exception.
   static SJobConfiguration FromXml(xmlpp::CXmlNode& node);
   // Reads a "JobConfiguration" document. Failures are raised as exc::CTraceExc
   // "Failed to parse SBackupJob from xml string", cause nested: for text that does not parse

@@ -1,8 +1,10 @@
 // Values that the records read from attribute texts with a conversion of their own (codes,
-// ownership types, versions): a conversion's error names the attribute and the element.
+// ownership types, versions): a conversion's error is kept as it was thrown, below a level
+// that names the attribute and the element.
 #ifndef ZELCLIENTINTERACTIONLIB_SRC_DETAIL_ATTRIBUTES_H_
 #define ZELCLIENTINTERACTIONLIB_SRC_DETAIL_ATTRIBUTES_H_
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -30,20 +32,19 @@ inline std::string DescribeAttribute(const xmlpp::CXmlNode& node, const char* el
 }
 
 // Reads the text of attribute name of node (the getter throws when it is missing) and returns
-// convert(text). A std::invalid_argument or std::out_of_range that convert throws is raised
-// again with the same type and its message after the attribute's description
-// ("attribute 'recType' of element 'Filter' at line 1, column 220: 'x' is not a decimal
-// integer"); anything else passes unchanged.
+// convert(text). Whatever convert throws stays the cause, as it was thrown (its type, a
+// derived one of the platform's included): it is nested, with std::throw_with_nested, in a
+// std::runtime_error whose message is the attribute's description alone ("attribute 'recType'
+// of element 'Filter' at line 1, column 220"), which the reader's guard then takes as its own
+// cause.
 template <typename Convert>
 auto ReadAttribute(const xmlpp::CXmlNode& node, const char* element, const char* name,
                    Convert convert) -> decltype(convert(std::string())) {
   const std::string text = node.GetAttribute(name);
   try {
     return convert(text);
-  } catch (const std::invalid_argument& e) {
-    throw std::invalid_argument(DescribeAttribute(node, element, name) + ": " + e.what());
-  } catch (const std::out_of_range& e) {
-    throw std::out_of_range(DescribeAttribute(node, element, name) + ": " + e.what());
+  } catch (const std::exception&) {
+    std::throw_with_nested(std::runtime_error(DescribeAttribute(node, element, name)));
   }
 }
 

@@ -9,12 +9,12 @@
 namespace zelclientinteractionlib {
 namespace detail {
 
-inline void SetTime(xmlpp::CXmlNode& node, xml::text_ref name,
+inline void SetTime(xmlpp::CXmlNode& node, const char* name,
                     const tebplatform::model::CDateTimeEx& value) {
   node.SetDateTimeAttribute(name, value.getUtcTime(), xmlpp::CXmlNode::DefaultDateTimeFormat);
 }
 
-inline tebplatform::model::CDateTimeEx GetTime(const xmlpp::CXmlNode& node, xml::text_ref name) {
+inline tebplatform::model::CDateTimeEx GetTime(const xmlpp::CXmlNode& node, const char* name) {
   return tebplatform::model::CDateTimeEx::fromUtcTime(
       node.GetDateTimeAttribute(name, xmlpp::CXmlNode::DefaultDateTimeFormat, true));
 }

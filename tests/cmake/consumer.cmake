@@ -100,6 +100,23 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     endforeach()
   endforeach()
 
+  # The consumer installed outside /usr starts from its own install prefix; and pkg-config's
+  # flags, with the run paths the README adds, serve a moved prefix (--define-prefix).
+  # (--define-prefix takes the prefix to be two levels above the .pc file, which a multiarch
+  # libdir such as lib/x86_64-linux-gnu is not.)
+  set(_zelci_more installed_consumer)
+  if(ZELCI_PKG_CONFIG AND NOT CMAKE_INSTALL_LIBDIR MATCHES "/")
+    list(APPEND _zelci_more pkg_config_moved)
+  elseif(ZELCI_PKG_CONFIG)
+    message(STATUS "consumer_pkg_config_moved skipped: libdir ${CMAKE_INSTALL_LIBDIR} is two levels deep")
+  endif()
+  foreach(_step IN LISTS _zelci_more)
+    add_test(NAME consumer_${_step} COMMAND ${_zelci_step} -DZELCI_STEP=${_step}
+                                            -P "${CMAKE_CURRENT_LIST_FILE}")
+    set_tests_properties(consumer_${_step} PROPERTIES
+      FIXTURES_REQUIRED zelci_installed LABELS "package")
+  endforeach()
+
   if(TARGET zelci)
     add_test(NAME consumer_installed_zelci COMMAND ${_zelci_step} -DZELCI_STEP=zelci
                                                    -P "${CMAKE_CURRENT_LIST_FILE}")
@@ -130,15 +147,7 @@ include("${ZELCI_SETTINGS}")
 unset(ENV{LD_LIBRARY_PATH})
 unset(ENV{LD_RUN_PATH})
 
-# Runs a command; fails the step when it fails, else leaves its output in zelci_out.
-function(zelci_run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    string(REPLACE ";" " " cmd "${ARGN}")
-    message(FATAL_ERROR "failed (${rc}): ${cmd}\n${out}")
-  endif()
-  set(zelci_out "${out}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/lib/run.cmake")
 
 # The third-party library directories the toolchain does not search by itself. The link finds
 # them through -rpath-link; a run, through LD_LIBRARY_PATH holding them alone: none of our
@@ -249,6 +258,24 @@ if(ZELCI_SYSROOT OR ZELCI_TOOLCHAIN_FILE)
   list(APPEND _find_options -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH)
 endif()
 
+# The build type of a consumer's configure and build steps.
+set(_build_type)
+set(_config)
+if(ZELCI_CONFIG)
+  set(_build_type "-DCMAKE_BUILD_TYPE=${ZELCI_CONFIG}")
+  set(_config --config ${ZELCI_CONFIG})
+endif()
+# The compiler driver with this build's toolchain, for the plain command lines of pkg-config.
+separate_arguments(_cxx_flags UNIX_COMMAND "${ZELCI_CXX_FLAGS}")
+separate_arguments(_ld_flags UNIX_COMMAND "${_linker_flags}")
+set(_driver "${ZELCI_CXX}")
+if(ZELCI_CXX_TARGET)
+  list(APPEND _driver "--target=${ZELCI_CXX_TARGET}")
+endif()
+if(ZELCI_SYSROOT)
+  list(APPEND _driver "--sysroot=${ZELCI_SYSROOT}")
+endif()
+
 if(ZELCI_STEP STREQUAL "install")
   file(REMOVE_RECURSE "${ZELCI_PREFIX}")
   set(_config)
@@ -311,12 +338,6 @@ if(ZELCI_STEP STREQUAL "install")
 elseif(ZELCI_STEP STREQUAL "find_package")
   set(_work "${ZELCI_WORK}/find_package-${ZELCI_VARIANT}")
   file(REMOVE_RECURSE "${_work}")
-  set(_build_type)
-  set(_config)
-  if(ZELCI_CONFIG)
-    set(_build_type "-DCMAKE_BUILD_TYPE=${ZELCI_CONFIG}")
-    set(_config --config ${ZELCI_CONFIG})
-  endif()
   zelci_run(${CMAKE_COMMAND} -S "${ZELCI_SOURCE}/examples/consumer" -B "${_work}"
             ${_toolchain_options} ${_find_options} ${_build_type})
   if(NOT zelci_out MATCHES "zelclientinteractionlib ${ZELCI_VERSION} in ${_lib}/cmake/")
@@ -351,16 +372,7 @@ elseif(ZELCI_STEP STREQUAL "pkg-config")
   separate_arguments(_flags UNIX_COMMAND "${_flags_text}")
   message(STATUS "pkg-config --cflags --libs: ${_flags_text}")
 
-  # The command line the README shows, with this build's toolchain around it.
-  separate_arguments(_cxx_flags UNIX_COMMAND "${ZELCI_CXX_FLAGS}")
-  separate_arguments(_ld_flags UNIX_COMMAND "${_linker_flags}")
-  set(_driver "${ZELCI_CXX}")
-  if(ZELCI_CXX_TARGET)
-    list(APPEND _driver "--target=${ZELCI_CXX_TARGET}")
-  endif()
-  if(ZELCI_SYSROOT)
-    list(APPEND _driver "--sysroot=${ZELCI_SYSROOT}")
-  endif()
+  # The command line the README shows, with this build's toolchain around it (_driver).
   set(_work "${ZELCI_WORK}/pkg-config-${ZELCI_VARIANT}")
   file(REMOVE_RECURSE "${_work}")
   file(MAKE_DIRECTORY "${_work}")
@@ -375,6 +387,50 @@ elseif(ZELCI_STEP STREQUAL "pkg-config")
     zelci_run_example("${_exe}")
   endforeach()
   zelci_expect_records_links("${_exe}")
+
+elseif(ZELCI_STEP STREQUAL "installed_consumer")
+  # Built with find_package, installed into a prefix of its own outside /usr, and run from
+  # there: its RUNPATH (CMAKE_INSTALL_RPATH_USE_LINK_PATH) holds the library's directories.
+  set(_work "${ZELCI_WORK}/installed-consumer")
+  file(REMOVE_RECURSE "${_work}")
+  zelci_run(${CMAKE_COMMAND} -S "${ZELCI_SOURCE}/examples/consumer" -B "${_work}/build"
+            ${_toolchain_options} ${_find_options} ${_build_type})
+  zelci_run(${CMAKE_COMMAND} --build "${_work}/build" ${_config})
+  zelci_run(${CMAKE_COMMAND} --install "${_work}/build" --prefix "${_work}/prefix" ${_config})
+  foreach(_program consumer records)
+    zelci_run_example("${_work}/prefix/${ZELCI_BINDIR}/${_program}")
+  endforeach()
+
+elseif(ZELCI_STEP STREQUAL "pkg_config_moved")
+  # The prefix copied elsewhere and read with --define-prefix: the flags name the copy, and a
+  # program linked with them and with the two run paths the README adds starts from the copy.
+  set(_work "${ZELCI_WORK}/pkg-config-moved")
+  file(REMOVE_RECURSE "${_work}")
+  file(COPY "${ZELCI_PREFIX}/" DESTINATION "${_work}/prefix")
+  set(_moved_lib "${_work}/prefix/${ZELCI_LIBDIR}")
+  set(ENV{PKG_CONFIG_LIBDIR} "${_moved_lib}/pkgconfig")
+  set(ENV{PKG_CONFIG_PATH} "")
+  set(_pc ${ZELCI_PKG_CONFIG} --define-prefix)
+  zelci_run(${_pc} --cflags --libs zelclientinteractionlib)
+  separate_arguments(_flags UNIX_COMMAND "${zelci_out}")
+  if(NOT zelci_out MATCHES "-L${_moved_lib} ")
+    message(FATAL_ERROR "--define-prefix flags do not name the copy:\n${zelci_out}")
+  endif()
+  set(_rpaths "")
+  foreach(_var libdir privatelibdir)
+    zelci_run(${_pc} --variable=${_var} zelclientinteractionlib)
+    string(STRIP "${zelci_out}" _dir)
+    list(APPEND _rpaths "-Wl,-rpath,${_dir}")
+  endforeach()
+  zelci_run(${_driver} ${_cxx_flags} -std=c++14 "${ZELCI_SOURCE}/examples/consumer/main.cpp"
+            -o "${_work}/consumer" ${_ld_flags} ${_rpaths} ${_flags})
+  zelci_run_example("${_work}/consumer")
+  if(ZELCI_READELF)
+    zelci_run(${ZELCI_READELF} -d "${_work}/consumer")
+    if(NOT zelci_out MATCHES "${_moved_lib}/zelclientinteractionlib")
+      message(FATAL_ERROR "the program does not search the copy's private directory:\n${zelci_out}")
+    endif()
+  endif()
 
 elseif(ZELCI_STEP STREQUAL "zelci")
   # From the prefix, and from a copy of the prefix elsewhere: the tool and the libraries find

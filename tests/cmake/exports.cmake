@@ -22,8 +22,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
                    -DZELCI_CXXFILT=${ZELCI_CXXFILT}
                    -DZELCI_MAPFILE=${PROJECT_SOURCE_DIR}/src/exports.mapfile
                    -DZELCI_LIBRARY=$<TARGET_FILE:ZelClientInteractionLib>
-                   -DZELCI_COMMONLIB=$<TARGET_FILE:CommonLib>
-                   -DZELCI_MODELLIB=$<TARGET_FILE:TebModelLib>
+                   -DZELCI_COMMONLIB=$<TARGET_FILE:zelci_platform_common>
+                   -DZELCI_MODELLIB=$<TARGET_FILE:zelci_platform_model>
                    -DZELCI_MAJOR=${PROJECT_VERSION_MAJOR}
                    -P "${CMAKE_CURRENT_LIST_FILE}")
   set_tests_properties(exported_symbols PROPERTIES LABELS "package")

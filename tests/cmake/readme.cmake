@@ -8,6 +8,14 @@
 # indented by two or more spaces continues the line before it, the line break and the
 # indentation standing for one space.
 #
+# Every ```cmake block that starts with cmake_minimum_required is a whole project: it is built
+# with the ```cpp program before it as app.cpp, installed into a prefix of its own and the
+# installed program run (no LD_LIBRARY_PATH). find_package finds the install of the consumer
+# tests (fixture zelci_installed); add_subdirectory(third_party/zelclientinteractionlib) finds
+# this tree there; a fetched zelclientinteractionlib is this tree
+# (FETCHCONTENT_SOURCE_DIR_ZELCLIENTINTERACTIONLIB), so nothing is downloaded. Skipped, with a
+# message, in a sanitizer build (the installed libraries need the sanitizer's runtime).
+#
 # Included by tests/CMakeLists.txt, this file registers the test; run with `cmake -P`, it
 # performs it.
 
@@ -24,7 +32,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
     return()
   endif()
   set(_zelci_readme_dir "${PROJECT_BINARY_DIR}/readme")
-  set(_zelci_readme_targets ZelClientInteractionLib TebModelLib CommonLib ApiGen)
+  set(_zelci_readme_targets ZelClientInteractionLib zelci_platform_model zelci_platform_common
+                             zelci_platform_apigen)
   set(_zelci_readme_includes "")
   foreach(_target IN LISTS _zelci_readme_targets)
     string(APPEND _zelci_readme_includes
@@ -47,15 +56,29 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
 set(ZELCI_FLAGS \"${_zelci_readme_flags}\")
 set(ZELCI_LINK_FLAGS \"${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${_zelci_readme_type}}\")
 set(ZELCI_INCLUDES \"${_zelci_readme_includes}\")
-set(ZELCI_LIBRARIES \"$<TARGET_FILE:ZelClientInteractionLib>;$<TARGET_FILE:TebModelLib>;$<TARGET_FILE:CommonLib>\")
+set(ZELCI_LIBRARIES \"$<TARGET_FILE:ZelClientInteractionLib>;$<TARGET_FILE:zelci_platform_model>;$<TARGET_FILE:zelci_platform_common>\")
 ")
+  set(_zelci_readme_projects ON)
+  if(NOT ZELCI_SANITIZE STREQUAL "" OR NOT TARGET ZelClientInteractionLib)
+    set(_zelci_readme_projects OFF)
+  endif()
   add_test(NAME readme_snippets
            COMMAND ${CMAKE_COMMAND}
                    "-DZELCI_README=${PROJECT_SOURCE_DIR}/README.md"
+                   "-DZELCI_SOURCE=${PROJECT_SOURCE_DIR}"
+                   "-DZELCI_PREFIX=${PROJECT_BINARY_DIR}/consumer/prefix"
+                   "-DZELCI_GENERATOR=${CMAKE_GENERATOR}"
+                   "-DZELCI_TOOLCHAIN_FLAGS=${CMAKE_CXX_FLAGS}"
+                   "-DZELCI_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}"
+                   "-DZELCI_SHARED_LINKER_FLAGS=${CMAKE_SHARED_LINKER_FLAGS}"
+                   "-DZELCI_PROJECTS=${_zelci_readme_projects}"
                    "-DZELCI_BUILD_FILE=${_zelci_readme_dir}/build-$<CONFIG>.cmake"
                    "-DZELCI_WORK=${_zelci_readme_dir}"
                    -P "${CMAKE_CURRENT_LIST_FILE}")
-  set_tests_properties(readme_snippets PROPERTIES LABELS "docs")
+  set_tests_properties(readme_snippets PROPERTIES LABELS "docs" TIMEOUT 600)
+  if(_zelci_readme_projects)
+    set_tests_properties(readme_snippets PROPERTIES FIXTURES_REQUIRED zelci_installed)
+  endif()
   return()
 endif()
 
@@ -134,11 +157,59 @@ function(zelci_check_block line code has_expected expected)
   message(STATUS "README.md line ${line}: ok")
 endfunction()
 
+# Runs one step of a README project unless an earlier one failed (ok_var false).
+function(zelci_project_step line ok_var)
+  if(NOT ${ok_var})
+    return()
+  endif()
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out
+                  TIMEOUT 300)
+  if(NOT _rc EQUAL 0)
+    string(REPLACE ";" " " _shown "${ARGN}")
+    message(SEND_ERROR "README.md line ${line}: the project fails (${_rc}): ${_shown}\n${_out}")
+    set(${ok_var} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Builds the project of the ```cmake block on README line `line` with `app` as app.cpp, installs
+# it and runs the installed program.
+function(zelci_check_project line project app)
+  if(NOT ZELCI_PROJECTS)
+    message(STATUS "README.md line ${line}: project skipped (sanitizer build)")
+    return()
+  endif()
+  set(_dir "${ZELCI_WORK}/project${line}")
+  file(REMOVE_RECURSE "${_dir}")
+  file(WRITE "${_dir}/CMakeLists.txt" "${project}\n")
+  file(WRITE "${_dir}/app.cpp" "${app}\n")
+  file(MAKE_DIRECTORY "${_dir}/third_party")
+  file(CREATE_LINK "${ZELCI_SOURCE}" "${_dir}/third_party/zelclientinteractionlib" SYMBOLIC)
+  math(EXPR _count "${_checked} + 1")
+  set(_checked ${_count} PARENT_SCOPE)
+  set(_ok TRUE)
+  zelci_project_step(${line} _ok ${CMAKE_COMMAND} -S "${_dir}" -B "${_dir}/build"
+                     -G "${ZELCI_GENERATOR}" "-DCMAKE_CXX_COMPILER=${ZELCI_CXX}"
+                     "-DCMAKE_CXX_FLAGS=${ZELCI_TOOLCHAIN_FLAGS}"
+                     "-DCMAKE_EXE_LINKER_FLAGS=${ZELCI_EXE_LINKER_FLAGS}"
+                     "-DCMAKE_SHARED_LINKER_FLAGS=${ZELCI_SHARED_LINKER_FLAGS}"
+                     "-DCMAKE_PREFIX_PATH=${ZELCI_PREFIX}"
+                     "-DFETCHCONTENT_SOURCE_DIR_ZELCLIENTINTERACTIONLIB=${ZELCI_SOURCE}")
+  zelci_project_step(${line} _ok ${CMAKE_COMMAND} --build "${_dir}/build" -j 4)
+  zelci_project_step(${line} _ok ${CMAKE_COMMAND} --install "${_dir}/build" --prefix "${_dir}/prefix")
+  zelci_project_step(${line} _ok "${_dir}/prefix/bin/app")
+  if(NOT _ok)
+    return()
+  endif()
+  message(STATUS "README.md line ${line}: project ok, the installed program runs")
+endfunction()
+
+unset(ENV{LD_LIBRARY_PATH})
 file(READ "${ZELCI_README}" _text)
 set(_rest "\n${_text}")
 set(_line 0)             # README line of the text in _rest's first line
 set(_pending_line "")    # a cpp block not yet checked: the line it starts on ...
 set(_pending_code "")    # ... and its code
+set(_last_program "")    # the last cpp block, the app.cpp of a project that follows
 set(_between_blank TRUE) # only blank lines since the pending block ended
 while(TRUE)
   string(FIND "${_rest}" "\n```" _open)
@@ -196,6 +267,10 @@ while(TRUE)
   if(_info STREQUAL "cpp")
     math(EXPR _pending_line "${_fence_line} + 1")
     set(_pending_code "${_body}")
+    set(_last_program "${_body}")
+  elseif(_info STREQUAL "cmake" AND _body MATCHES "^cmake_minimum_required")
+    math(EXPR _project_line "${_fence_line} + 1")
+    zelci_check_project(${_project_line} "${_body}" "${_last_program}")
   endif()
   set(_between_blank TRUE)
 endwhile()

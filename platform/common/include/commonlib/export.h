@@ -2,6 +2,8 @@
 #ifndef COMMONLIB_EXPORT_H_
 #define COMMONLIB_EXPORT_H_
 
+#include "commonlib/config.h"
+
 // Defined before this header is included, the caller's spelling wins.
 #ifndef COMMONLIB_API
 #if defined(__SUNPRO_CC)

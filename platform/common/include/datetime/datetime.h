@@ -16,6 +16,7 @@ class COMMONLIB_API CDateTime {
  public:
   CDateTime() : micros_(0) {}
 
+#if COMMONLIB_EXTENSIONS  // extensions of the stand-ins
   // Throws std::out_of_range when the value lies outside the supported years.
   static CDateTime FromUnixMicroseconds(std::int64_t micros);
   // From calendar fields in UTC; throws std::out_of_range naming the field that is invalid.
@@ -33,6 +34,7 @@ class COMMONLIB_API CDateTime {
   std::string ToIso8601() const;
   // Writes the 27 characters of ToIso8601 into out (no terminator).
   void FormatIso8601(char* out) const;
+#endif  // COMMONLIB_EXTENSIONS
 
   friend bool operator==(const CDateTime& a, const CDateTime& b) { return a.micros_ == b.micros_; }
   friend bool operator!=(const CDateTime& a, const CDateTime& b) { return a.micros_ != b.micros_; }

@@ -21,10 +21,12 @@ class COMMONLIB_API CTraceExc : public std::runtime_error {
   ~CTraceExc() override;
 };
 
+#if COMMONLIB_EXTENSIONS  // extensions of the stand-ins
 // Replaces "%1" by first and "%2" by second in one pass over message: text inserted from an
 // argument is never scanned again. Other '%' characters stay as they are.
 COMMONLIB_API std::string FormatMessage(const std::string& message, const std::string& first,
                                         const std::string& second);
+#endif  // COMMONLIB_EXTENSIONS
 
 // Throw CTraceExc for the message (placeholders filled in), with the exception being handled
 // as its nested cause. Call from inside a catch handler; cause is the caught exception.
@@ -40,6 +42,7 @@ COMMONLIB_API std::string FormatMessage(const std::string& message, const std::s
                                               const std::string& second,
                                               const std::exception& cause);
 
+#if COMMONLIB_EXTENSIONS  // extensions of the stand-ins
 // The messages of e and of its nested causes, outermost first, one per line (no trailing
 // newline). A cause that is not a std::exception is shown as "unknown exception".
 COMMONLIB_API std::string DescribeChain(const std::exception& e);
@@ -50,6 +53,7 @@ COMMONLIB_API std::string DescribeChain(const std::exception& e, const char* sep
 // shown as \0, \t, \n, \r or \xNN, so what() carries the whole text (a NUL would end it)
 // on one line; all other bytes are kept as they are.
 COMMONLIB_API std::string QuoteForMessage(const std::string& text);
+#endif  // COMMONLIB_EXTENSIONS
 
 }  // namespace exc
 

@@ -15,6 +15,7 @@ namespace guid {
 class COMMONLIB_API guid_t {
  public:
   guid_t() : bytes_() {}
+#if COMMONLIB_EXTENSIONS  // extensions of the stand-ins
   explicit guid_t(const std::uint8_t (&bytes)[16]);
 
   // Parses "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx", with or without surrounding braces, hex
@@ -27,13 +28,17 @@ class COMMONLIB_API guid_t {
 
   // Lower-case "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx", the form the XML GUID attributes use.
   std::string ToStr() const;
+#endif  // COMMONLIB_EXTENSIONS
+
   // Upper-case with braces, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"; FromStr reads it back.
   std::string ToAStr() const;
+#if COMMONLIB_EXTENSIONS  // extensions of the stand-ins
   // Writes the 36 characters of ToStr into out (no terminator).
   void Format(char* out) const;
 
   bool IsNil() const;
   const std::uint8_t* Bytes() const { return bytes_; }
+#endif  // COMMONLIB_EXTENSIONS
 
   friend bool operator==(const guid_t& a, const guid_t& b);
   friend bool operator!=(const guid_t& a, const guid_t& b) { return !(a == b); }

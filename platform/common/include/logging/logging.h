@@ -2,45 +2,15 @@
 #ifndef COMMONLIB_LOGGING_LOGGING_H_
 #define COMMONLIB_LOGGING_LOGGING_H_
 
-#include <cstddef>
 #include <exception>
-#include <functional>
 #include <string>
 
 #include "commonlib/export.h"
+#if COMMONLIB_EXTENSIONS
+#include "logging/log_sink.h"  // where entries go: an extension of the stand-ins
+#endif
 
 namespace logging {
-
-enum class log_level { info, error };
-
-// One entry as a sink receives it. The references are valid only during the sink's call;
-// exception is the very object passed to log_section_t::err, or null for info entries.
-struct log_entry {
-  const std::string& section;
-  log_level level;
-  const std::string& message;
-  const std::exception* exception;
-};
-
-using log_sink_t = std::function<void(const log_entry&)>;
-
-// Installs the process-wide sink and returns the one it replaces; an empty function restores
-// the default sink, which writes one timestamped line per entry to standard error. Sinks are
-// called one at a time (under a lock), so a sink needs no locking of its own. A sink must not
-// log or call SetLogSink itself: that throws std::logic_error rather than deadlock.
-COMMONLIB_API log_sink_t SetLogSink(log_sink_t sink);
-
-// The most bytes of an entry that a default line keeps (64 KiB).
-constexpr std::size_t kMaxLogLineBytes = 65536;
-
-// The default line of an entry, always one line: "<UTC time> [<section>] INFO <message>", or
-// for errors "<UTC time> [<section>] ERROR <message>: <exception and causes, separated by
-// ": ">". Control characters (the C0 controls and DEL) of message, section and causes are
-// escaped as exc::QuoteForMessage shows them ("\n", "\r", "\t", "\0", "\xNN"), so no text can
-// end the line or start another. A line longer than kMaxLogLineBytes keeps its first bytes up
-// to that size (not cutting an escape or a UTF-8 sequence) and ends in
-// "… (N bytes in all)", N the size of the whole line. No newline at the end.
-COMMONLIB_API std::string FormatLogLine(const log_entry& entry);
 
 // A named log section. Safe to construct during static initialisation; info and err may be
 // called from any number of threads at once.
@@ -51,7 +21,9 @@ class COMMONLIB_API log_section_t {
   log_section_t(const log_section_t&) = delete;
   log_section_t& operator=(const log_section_t&) = delete;
 
+#if COMMONLIB_EXTENSIONS  // extensions of the stand-ins
   const std::string& name() const { return name_; }
+#endif  // COMMONLIB_EXTENSIONS
   void info(const std::string& message);
   void err(const std::string& message, std::exception& e);
 

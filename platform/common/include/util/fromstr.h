@@ -14,7 +14,9 @@ namespace util {
 // other text and std::out_of_range for a number outside the range of the target type, both
 // quoting the text; value is left unchanged then.
 COMMONLIB_API void fromStr(const std::string& text, long& value);
+#if COMMONLIB_EXTENSIONS  // extensions of the stand-ins
 COMMONLIB_API void fromStr(const std::string& text, long long& value);
+#endif  // COMMONLIB_EXTENSIONS
 
 }  // namespace util
 

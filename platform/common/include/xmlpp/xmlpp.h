@@ -63,8 +63,10 @@ class COMMONLIB_API CXmlNode : public xml::xml_holder_t {
   // microseconds, "YYYY-MM-DDTHH:MM:SS.ffffffZ". The only format the component knows.
   static const std::string DefaultDateTimeFormat;
 
+#if COMMONLIB_EXTENSIONS  // extensions of the stand-ins
   // The element's name.
   std::string GetName() const;
+#endif  // COMMONLIB_EXTENSIONS
 
   // Appends a new child element after the existing children. Throws for a name that is not
   // an XML name, not well-formed UTF-8 or holds a colon (a document written declares no
@@ -75,6 +77,7 @@ class COMMONLIB_API CXmlNode : public xml::xml_holder_t {
   // All child elements of that name, in document order (possibly none).
   std::list<CXmlNode> GetChildNodes(xml::text_ref name) const;
 
+#if COMMONLIB_EXTENSIONS  // extensions of the stand-ins
   bool HasAttribute(xml::text_ref name) const;
 
   // "attribute 'name' of element 'element'", followed by " at line L, column C" (where the
@@ -86,6 +89,7 @@ class COMMONLIB_API CXmlNode : public xml::xml_holder_t {
   // that it is there.
   std::string DescribeAttribute(xml::text_ref name) const;
 #define XMLPP_HAS_DESCRIBE_ATTRIBUTE 1
+#endif  // COMMONLIB_EXTENSIONS
 
   void SetAttribute(xml::text_ref name, const std::string& value);
   std::string GetAttribute(xml::text_ref name) const;

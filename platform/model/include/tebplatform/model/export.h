@@ -2,6 +2,8 @@
 #ifndef TEBMODELLIB_EXPORT_H_
 #define TEBMODELLIB_EXPORT_H_
 
+#include "commonlib/config.h"
+
 // Defined before this header is included, the caller's spelling wins.
 #ifndef TEBMODELLIB_API
 #if defined(__SUNPRO_CC)

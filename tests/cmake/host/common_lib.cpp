@@ -1,0 +1,2 @@
+// The host's own CommonLib: nothing to do with the platform's.
+int HostCommonAnswer() { return 42; }
