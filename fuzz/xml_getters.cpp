@@ -297,19 +297,23 @@ pugi::xml_node FirstElement(const pugi::xml_document& doc) {
   return pugi::xml_node();
 }
 
-// A parse error's line and column describe its offset: lines end at LF (in text after a
-// UTF-16 byte-order mark, the two-byte unit of LF), columns count bytes.
+// A parse error's line and column describe its offset: lines end at LF (in UTF-16 text, the
+// two-byte unit of LF: after the byte-order mark, or from the start where "<?" in UTF-16
+// shows the order without one), columns count bytes.
 void CheckParseError(const xmlpp::CXmlParseException& e, const std::string& text) {
   const std::string detail = std::string(e.what()) + " (offset " + std::to_string(e.offset()) +
                              " of " + std::to_string(text.size()) + " bytes)";
   ZELCI_FUZZ_CHECK(e.offset() <= text.size(), detail);
   const bool utf32 = text.compare(0, 4, std::string("\xff\xfe\0\0", 4)) == 0;
-  const bool little = !utf32 && text.compare(0, 2, "\xff\xfe") == 0;
-  const bool big = text.compare(0, 2, "\xfe\xff") == 0;
+  const bool littleUnmarked = text.compare(0, 4, std::string("<\0?\0", 4)) == 0;
+  const bool bigUnmarked = text.compare(0, 4, std::string("\0<\0?", 4)) == 0;
+  const bool little = (!utf32 && text.compare(0, 2, "\xff\xfe") == 0) || littleUnmarked;
+  const bool big = text.compare(0, 2, "\xfe\xff") == 0 || bigUnmarked;
   std::size_t line = 1;
   std::size_t lineStart = 0;
   if (little || big) {
-    for (std::size_t i = 2; i + 2 <= e.offset(); i += 2) {
+    const std::size_t first = littleUnmarked || bigUnmarked ? 0 : 2;
+    for (std::size_t i = first; i + 2 <= e.offset(); i += 2) {
       if (text[i + (little ? 0 : 1)] == '\n' && text[i + (little ? 1 : 0)] == '\0') {
         ++line;
         lineStart = i + 2;
