@@ -14,6 +14,10 @@
 // Before any benchmark runs, every peer's text and values are checked against ours; the
 // program stops with a message when one differs.
 //
+// --documents=plain|users chooses the set of documents the run measures (corpus.h; default
+// plain): the benchmark names are the same for both, the set is the run's ("documents" in
+// the JSON output's context). Every mode below takes it.
+//
 // Extra modes (instead of the benchmarks):
 //   --memory[=N]   peak heap of reading and writing an N-filter configuration (default
 //                  100000), ours against raw pugixml, as a multiple of the document's size.
@@ -137,10 +141,15 @@ using zelclientinteractionlib::SSessionSerialization;
 
 const std::size_t kFilterCounts[] = {0, 10, 100, 1000, 10000, 100000};
 
+// The set of documents of this run (--documents).
+bench::Documents g_documents = bench::Documents::kPlain;
+
 // One size of the job configuration: the record, the plain structures and our text.
 struct JobInput {
   explicit JobInput(std::size_t n)
-      : doc(bench::MakeJobDoc(n)), config(doc.job, doc.filters), text(config.ToXmlString()) {}
+      : doc(bench::MakeJobDoc(n, g_documents)),
+        config(doc.job, doc.filters),
+        text(config.ToXmlString()) {}
   JobDoc doc;
   SJobConfiguration config;
   std::string text;
@@ -256,7 +265,7 @@ void AddRecord(const std::string& name, const std::string& impl, Write write, Re
 }
 
 void AddRecords() {
-  static SEventConfig eventConfig = bench::MakeEventConfig();
+  static SEventConfig eventConfig = bench::MakeEventConfig(g_documents);
   AddRecord(
       "EventConfig", "ours", [] { return eventConfig.ToXmlString(); },
       [](const std::string& t) { return SEventConfig::FromXmlString(t); });
@@ -265,7 +274,7 @@ void AddRecords() {
       [](const std::string& t) { return bench::ReadEventConfigPugixml(t); });
 
   static const SJobConfiguration job = [] {
-    const JobDoc doc = bench::MakeJobDoc(3);
+    const JobDoc doc = bench::MakeJobDoc(3, g_documents);
     return SJobConfiguration(doc.job, doc.filters);
   }();
   static const JobDoc jobDoc{job.job, job.filters};
@@ -276,7 +285,7 @@ void AddRecords() {
       "JobConfiguration3", "pugixml", [] { return bench::kJobPeers[0].write(jobDoc); },
       [](const std::string& t) { return bench::kJobPeers[0].read(t); });
 
-  static const SSessionSerialization session(bench::MakeSession());
+  static const SSessionSerialization session(bench::MakeSession(g_documents));
   AddRecord(
       "SessionInfo", "ours", [] { return session.ToXmlString(); },
       [](const std::string& t) { return SSessionSerialization::FromXmlString(t); });
@@ -284,7 +293,7 @@ void AddRecords() {
       "SessionInfo", "pugixml", [] { return bench::WriteSessionPugixml(session); },
       [](const std::string& t) { return bench::ReadSessionPugixml(t); });
 
-  static zelclientinteractionlib::SZelProductInfo product = bench::MakeProductInfo();
+  static zelclientinteractionlib::SZelProductInfo product = bench::MakeProductInfo(g_documents);
   AddRecord(
       "ZelProductInfo", "ours", [] { return product.ToXmlString(); },
       [](const std::string& t) {
@@ -301,7 +310,8 @@ void AddRecords() {
         return zelclientinteractionlib::SVersionSerialization::FromXmlString(t, "AgentVersion");
       });
 
-  static zelclientinteractionlib::SZelOwnershipInfo ownership = bench::MakeOwnershipInfo();
+  static zelclientinteractionlib::SZelOwnershipInfo ownership =
+      bench::MakeOwnershipInfo(g_documents);
   AddRecord(
       "OwnershipInfo", "ours", [] { return ownership.ToXmlString(); },
       [](const std::string& t) {
@@ -472,7 +482,7 @@ void CheckJobConfiguration(std::size_t n) {
 }
 
 void CheckRecords() {
-  const SEventConfig eventConfig = bench::MakeEventConfig();
+  const SEventConfig eventConfig = bench::MakeEventConfig(g_documents);
   SEventConfig writable = eventConfig;
   const std::string eventText = writable.ToXmlString();
   Check(bench::WriteEventConfigPugixml(eventConfig) == eventText,
@@ -481,7 +491,7 @@ void CheckRecords() {
   Check(eventBack.isSupported == eventConfig.isSupported && eventBack.path == eventConfig.path,
         "pugixml reads another event configuration than ours");
 
-  const SSessionSerialization session(bench::MakeSession());
+  const SSessionSerialization session(bench::MakeSession(g_documents));
   const std::string sessionText = session.ToXmlString();
   Check(bench::WriteSessionPugixml(session) == sessionText,
         "pugixml writes another session than ours");
@@ -489,6 +499,22 @@ void CheckRecords() {
         "pugixml reads another session than ours");
   Check(bench::SameSession(SSessionSerialization::FromXmlString(sessionText), session),
         "ours does not read back the session it wrote");
+
+  // The records that only ours writes and reads: their round trips.
+  zelclientinteractionlib::SZelProductInfo product = bench::MakeProductInfo(g_documents);
+  const zelclientinteractionlib::SZelProductInfo productBack =
+      zelclientinteractionlib::SZelProductInfo::FromXmlString(product.ToXmlString());
+  Check(productBack.InstanceGuid == product.InstanceGuid &&
+            productBack.ProductId == product.ProductId &&
+            productBack.ProductName == product.ProductName &&
+            productBack.ProductVersion == product.ProductVersion,
+        "ours does not read back the product information it wrote");
+  zelclientinteractionlib::SZelOwnershipInfo ownership = bench::MakeOwnershipInfo(g_documents);
+  const zelclientinteractionlib::SZelOwnershipInfo ownershipBack =
+      zelclientinteractionlib::SZelOwnershipInfo::FromXmlString(ownership.ToXmlString());
+  Check(ownershipBack.Id == ownership.Id && ownershipBack.Name == ownership.Name &&
+            ownershipBack.Type == ownership.Type && ownershipBack.Mode == ownership.Mode,
+        "ours does not read back the ownership information it wrote");
 }
 
 bool RunChecks() {
@@ -546,8 +572,8 @@ int RunMemory(std::size_t n) {
          benchmark::DoNotOptimize(text.data());
        })},
   };
-  std::printf("Peak heap for a job configuration of %zu filters (document %zu bytes)\n\n", n,
-              in.text.size());
+  std::printf("Peak heap for a job configuration of %zu filters, %s documents (%zu bytes)\n\n",
+              n, bench::DocumentsName(g_documents), in.text.size());
   std::printf("| operation | peak heap (bytes) | x document |\n|---|---:|---:|\n");
   for (const Row& row : rows) {
     std::printf("| %s | %zu | %.2f |\n", row.what, row.peak, static_cast<double>(row.peak) / size);
@@ -576,6 +602,11 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--memory", 8) == 0) {
       memory = true;
       if (argv[i][8] == '=') memoryFilters = std::strtoul(argv[i] + 9, nullptr, 10);
+    } else if (std::strncmp(argv[i], "--documents=", 12) == 0) {
+      if (!bench::ParseDocuments(argv[i] + 12, &g_documents)) {
+        std::fprintf(stderr, "--documents: '%s' is neither plain nor users\n", argv[i] + 12);
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--check-only") == 0) {
       checkOnly = true;
     } else if (std::strncmp(argv[i], "--repeat=", 9) == 0) {
@@ -601,6 +632,7 @@ int main(int argc, char** argv) {
   if (checkOnly) return 0;
 
   RegisterOps();
+  benchmark::AddCustomContext("documents", bench::DocumentsName(g_documents));
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;

@@ -8,7 +8,9 @@ callgrind with --toggle-collect on the functions of the phase, over COUNT calls 
 operation run alone (zelci_bench --repeat) less one call, so that a call's own instructions
 remain (the first call's lazy binding is in both and cancels).
 
-  bench/breakdown.py BENCH [BENCH_BEFORE]   (BENCH: the Release zelci_bench)
+  bench/breakdown.py [--documents=SET] BENCH [BENCH_BEFORE]   (BENCH: the Release zelci_bench)
+
+SET is the set of documents (plain, the default, or users; see zelci_bench --documents).
 
 prints a Markdown table per document: instructions per call of each phase, with a column of
 BENCH_BEFORE (an older build of the same program) when given. Runs three callgrinds at a time.
@@ -18,7 +20,7 @@ import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
 
-DOCUMENTS = [("EventConfig", "event configuration", "", 200),
+RECORDS = [("EventConfig", "event configuration", "", 200),
              ("SessionInfo", "session", "", 50),
              ("JobConfiguration", "job configuration, 10 filters", "/10", 30),
              ("JobConfiguration", "job configuration, 1000 filters", "/1000", 2)]
@@ -64,10 +66,13 @@ WRITE_RAW = [
 ]
 
 
+DOCUMENTS = "plain"
+
+
 def count(binary, op, reps, patterns):
     args = ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"]
     args += ["--toggle-collect=" + p for p in patterns]
-    args += [binary, "--repeat=%s:%d" % (op, reps)]
+    args += [binary, "--documents=" + DOCUMENTS, "--repeat=%s:%d" % (op, reps)]
     result = subprocess.run(args, capture_output=True, text=True, check=True)
     return int(re.search(r"Collected : (\d+)", result.stderr).group(1))
 
@@ -77,11 +82,15 @@ def per_call(binary, op, reps, patterns):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    global DOCUMENTS
+    args = sys.argv[1:]
+    if args and args[0].startswith("--documents="):
+        DOCUMENTS = args.pop(0)[len("--documents="):]
+    if len(args) not in (1, 2):
         sys.exit(__doc__)
-    binaries = sys.argv[1:]
+    binaries = args
     jobs = []
-    for doc, title, size, reps in DOCUMENTS:
+    for doc, title, size, reps in RECORDS:
         for kind, phases_ours, phases_raw in (("read", READ_OURS, READ_RAW),
                                               ("write", WRITE_OURS, WRITE_RAW)):
             for impl, phases in (("ours", phases_ours), ("pugixml", phases_raw)):
@@ -94,7 +103,7 @@ def main():
     table = {}
     for job, value in zip(jobs, counts):
         table[job[:5]] = value
-    for doc, title, size, reps in DOCUMENTS:
+    for doc, title, size, reps in RECORDS:
         for kind, phases_ours, phases_raw in (("read", READ_OURS, READ_RAW),
                                               ("write", WRITE_OURS, WRITE_RAW)):
             print("\n%s, %s: instructions per call\n" % (title.capitalize(), kind))

@@ -26,6 +26,22 @@ using tebplatform::model::structs::SBackupJob;
 using tebplatform::model::structs::SJobFilter;
 using tebplatform::model::structs::SJobSession;
 
+// The two sets of documents a run measures (zelci_bench --documents=NAME), the same records
+// with other texts:
+//   kPlain ("plain"): the set every earlier measurement used. ASCII texts; a quarter of the
+//     filters' paths, the job's options, the session's log and progress details and the event
+//     configuration's path hold a character that is written as a reference (&, " or <), the
+//     other texts none.
+//   kUsers ("users"): every text field holds what users' texts hold: references (&, <, >, ")
+//     in paths, names and options, non-ASCII letters (UTF-8, two and three bytes), runs of
+//     blanks, leading and trailing blanks, and tabs and line ends in the log, which are
+//     written as character references.
+enum class Documents { kPlain, kUsers };
+// "plain" or "users".
+const char* DocumentsName(Documents documents);
+// Whether name is one of those; documents is then set to it.
+bool ParseDocuments(const char* name, Documents* documents);
+
 // What every reader of a "JobConfiguration" document fills: the job and its filters.
 struct JobDoc {
   SBackupJob job;
@@ -33,14 +49,14 @@ struct JobDoc {
 };
 
 // A job like an agent's nightly backup, with filterCount filters: paths of several shapes,
-// some of which need escaping, codes 1 and 2 and now and then 4294967295.
-JobDoc MakeJobDoc(std::size_t filterCount);
+// codes 1 and 2 and now and then 4294967295.
+JobDoc MakeJobDoc(std::size_t filterCount, Documents documents);
 // A finished session with a multi-line log, tabs and a progress-details document in it.
-SJobSession MakeSession();
-zelclientinteractionlib::SEventConfig MakeEventConfig();
-zelclientinteractionlib::SZelProductInfo MakeProductInfo();
+SJobSession MakeSession(Documents documents);
+zelclientinteractionlib::SEventConfig MakeEventConfig(Documents documents);
+zelclientinteractionlib::SZelProductInfo MakeProductInfo(Documents documents);
 compat::SVersion MakeVersion();
-zelclientinteractionlib::SZelOwnershipInfo MakeOwnershipInfo();
+zelclientinteractionlib::SZelOwnershipInfo MakeOwnershipInfo(Documents documents);
 
 // Equal in everything that travels (the job's extraStr does not).
 bool SameJob(const SBackupJob& a, const SBackupJob& b);

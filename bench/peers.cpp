@@ -54,7 +54,15 @@ void LoadPugi(pugi::xml_document& doc, const std::string& text) {
 void Set(pugi::xml_node node, const char* name, const char* value, std::size_t size) {
   node.append_attribute(name).set_value(value, size);
 }
+// A caller's text may hold a NUL, which pugixml would store and then write only up to: the
+// value cut short without a word. A caller that writes users' texts looks for one first, as
+// the library does.
+void CheckNoNul(const std::string& value) {
+  if (std::memchr(value.data(), '\0', value.size()) != nullptr) Fail("a value holds a NUL");
+}
+
 void Set(pugi::xml_node node, const char* name, const std::string& value) {
+  CheckNoNul(value);
   node.append_attribute(name).set_value(value.data(), value.size());
 }
 void SetGuid(pugi::xml_node node, const char* name, const guid::guid_t& value) {
@@ -170,6 +178,7 @@ void AppendEscaped(std::string& out, const std::string& value) {
 }
 
 void AppendText(std::string& out, const char* name, const std::string& value) {
+  CheckNoNul(value);
   out += ' ';
   out += name;
   out += "=\"";

@@ -205,9 +205,9 @@ def main():
         sys.exit("usage: report.py RESULTS.json | report.py --instructions COUNTS.txt")
     context, results = load(sys.argv[1])
     lines = []
-    lines.append("Run %s on %s CPUs (as the benchmark library counts them) at %s MHz; "
-                 "load average %s." % (
-                     context.get("date", "?"), context.get("num_cpus", "?"),
+    lines.append("Run %s on %s documents, %s CPUs (as the benchmark library counts them) at %s "
+                 "MHz; load average %s." % (
+                     context.get("date", "?"), context.get("documents", "plain"), context.get("num_cpus", "?"),
                      context.get("mhz_per_cpu", "?"),
                      ", ".join("%.2f" % x for x in context.get("load_avg", []))))
     cv = sorted(b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
