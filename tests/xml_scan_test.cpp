@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "xml_check.h"
+#include "xml/scan.h"
 
 namespace {
 
