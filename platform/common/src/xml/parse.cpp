@@ -2,11 +2,13 @@
 // parses (prolog.h), copies it for pugixml on the active scan path (scan.h), lets pugixml build
 // the tree, and checks the top-level nodes and the markup pugixml lets through (checker.h).
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <pugixml.hpp>
 #include <string>
 #include <utility>
 
+#include "compiler.h"
 #include "document_impl.h"
 #include "failure.h"
 #include "positions.h"
@@ -54,6 +56,29 @@ const unsigned int kParseFlagsWithoutControls =
   SourcePosition at = PositionOf(encoding, text, lines, offset);
   if (at.offset > input.size()) at.offset = input.size();
   throw CXmlParseException(reason, at.offset, at.line, at.column);
+}
+
+// pugixml's failure to parse text (copied to copy, its parse begun at offset from) with
+// flags, as the place and reason the end-of-line-normalising reading gives. Without it
+// pugixml reports some faults elsewhere (an unclosed CDATA section at the end of the text
+// instead of where its content runs out), and whether a text is read with it depends on the
+// scan path that found its control bytes: the failing text is parsed again with it, so that
+// a text gets the same place on every build, and texts that read pay nothing.
+[[noreturn]] COMMONLIB_XML_COLD void ThrowPugixmlFailure(
+    const std::string& input, const std::string& text, SourceEncoding encoding,
+    pugi::xml_document& doc, char* copy, std::size_t from, unsigned int flags,
+    pugi::xml_parse_result parsed) {
+  if (flags != kParseFlags) {
+    std::memcpy(copy, text.data(), text.size());  // the failed parse changed the copy
+    copy[text.size()] = '\0';
+    const pugi::xml_parse_result again =
+        doc.load_buffer_inplace(copy + from, text.size() + 1 - from, kParseFlags,
+                                pugi::encoding_utf8);
+    if (again.status == pugi::status_out_of_memory) throw std::bad_alloc();
+    if (!again) parsed = again;
+  }
+  ThrowParseError(input, text, encoding, parsed.description(),
+                  from + static_cast<std::size_t>(parsed.offset));
 }
 
 // The offset into the text of what pugixml's offset_debug points at in a parse that began at
@@ -141,14 +166,11 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
   // prolog, so it parses the text after it. (The checks below still see the whole text, and a
   // second declaration is refused by them wherever it stands.)
   impl->parsedFrom = from;
-  const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
-      copy + from, text.size() + 1 - from, controls ? kParseFlags : kParseFlagsWithoutControls,
-      pugi::encoding_utf8);
+  const unsigned int flags = controls ? kParseFlags : kParseFlagsWithoutControls;
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer_inplace(copy + from, text.size() + 1 - from, flags, pugi::encoding_utf8);
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
-  if (!parsed) {
-    ThrowParseError(input, text, encoding, parsed.description(),
-                    from + static_cast<std::size_t>(parsed.offset));
-  }
+  if (!parsed) ThrowPugixmlFailure(input, text, encoding, doc, copy, from, flags, parsed);
   impl->parsedRoot = HandleBytes(CheckTopLevel(input, text, encoding, doc, from));
   if (!scan.functions->checkMarkup(text, start, failure)) {
     ThrowParseError(input, text, encoding, failure.reason, failure.offset);
