@@ -316,7 +316,7 @@ TEST(XmlScanPathSwitch, ChoosesTheWidestOrTheForcedPathAndRefusesTheOthers) {
   const struct {
     const char* request;
     const ScanOffer* offer;
-    ScanPath path;       // when taken
+    ScanPath path;        // when taken
     std::string refusal;  // empty when taken
   } cases[] = {
       {nullptr, &all, ScanPath::kAvx2, ""},

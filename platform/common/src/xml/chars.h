@@ -63,8 +63,6 @@ inline const unsigned char* SkipBytes(const unsigned char* p, unsigned char stop
   return p;
 }
 
-
-
 // Decodes the UTF-8 character at p (before end) into code; its length, or 0 when the bytes
 // are not a well-formed UTF-8 sequence (overlong forms, surrogates and values beyond
 // U+10FFFF included).

@@ -319,7 +319,7 @@ class MarkupChecker {
         equals &= equals - 1;
         const std::uint64_t below = spaces & ((std::uint64_t(1) << at) - 1);
         // A name that starts before the chunk before is left to the general reading.
-        const unsigned char* const begin = below != 0 ? base + (64 - __builtin_clzll(below))
+        const unsigned char* const begin = below != 0        ? base + (64 - __builtin_clzll(below))
                                            : lastSpaces != 0 ? base - __builtin_clzll(lastSpaces)
                                                              : nullptr;
         const unsigned char* const finish = base + at;
@@ -447,8 +447,8 @@ class MarkupChecker {
   }
 
   COMMONLIB_XML_NOINLINE bool RememberSlowly(TagNames& names, std::size_t count,
-                                             const unsigned char* attribute,
-                                             std::uint32_t size, std::uint64_t key) {
+                                             const unsigned char* attribute, std::uint32_t size,
+                                             std::uint64_t key) {
     if (count < kPairwiseAttributeLimit) {
       for (std::size_t i = 0; i < count; ++i) {
         if (names.keys[i] == key && names.sizes[i] == size &&

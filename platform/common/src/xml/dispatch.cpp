@@ -135,8 +135,7 @@ bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failu
   return Active().checkMarkup(text, start, failure);
 }
 
-bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure,
-                 ScanPath path) {
+bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure, ScanPath path) {
   return ScanFunctionsOf(path).checkMarkup(text, start, failure);
 }
 

@@ -13,21 +13,20 @@
 namespace xmlpp {
 
 using xml::detail::access;
-using xml::detail::document_impl;
-using xml::detail::HandleBytes;
-using xml::detail::IsNull;
-using xml::detail::NodeFromBytes;
-using xml::detail::Quote;
 using xml::detail::AddPlainSize;
 using xml::detail::CheckName;
+using xml::detail::document_impl;
+using xml::detail::HandleBytes;
 using xml::detail::HoldsNul;
+using xml::detail::IsNull;
 using xml::detail::kDeclaration;
 using xml::detail::kDeclarationSize;
+using xml::detail::NodeFromBytes;
+using xml::detail::Quote;
 using xml::detail::RootElement;
 using xml::detail::write_log;
 
 namespace {
-
 
 // Whether the NUL-terminated text equals name (which may hold a NUL and then never matches).
 // A name without NUL that strncmp finds equal is the start of text, so text[size] is there.

@@ -18,7 +18,6 @@ namespace detail {
 // Out of line, so that the handles' accessors stay small enough to inline.
 void access::ThrowMovedFrom() { throw xmlpp::CXmlException("use of a moved-from XML handle"); }
 
-
 namespace {
 
 // Whether the process runs one thread only, so that no other thread can touch a count. The C

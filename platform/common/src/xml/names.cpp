@@ -38,13 +38,20 @@ COMMONLIB_XML_NOINLINE bool IsLongWritableName(const unsigned char* p, std::size
   // The last bytes, fewer than eight, from the end.
   const unsigned char* const end = p + size;
   switch (all != 0 ? size - i : 0) {
-    case 7: all &= entry[end[-7]];  // fall through
-    case 6: all &= entry[end[-6]];  // fall through
-    case 5: all &= entry[end[-5]];  // fall through
-    case 4: all &= entry[end[-4]];  // fall through
-    case 3: all &= entry[end[-3]];  // fall through
-    case 2: all &= entry[end[-2]];  // fall through
-    case 1: all &= entry[end[-1]];  // fall through
+    case 7:
+      all &= entry[end[-7]];  // fall through
+    case 6:
+      all &= entry[end[-6]];  // fall through
+    case 5:
+      all &= entry[end[-5]];  // fall through
+    case 4:
+      all &= entry[end[-4]];  // fall through
+    case 3:
+      all &= entry[end[-3]];  // fall through
+    case 2:
+      all &= entry[end[-2]];  // fall through
+    case 1:
+      all &= entry[end[-1]];  // fall through
     default:
       break;
   }

@@ -65,21 +65,36 @@ inline bool IsWritableName(const char* data, std::size_t size) {
   unsigned char all = static_cast<unsigned char>((entry[p[0]] & kNameStart) << 1);
   // Names of up to 16 bytes, nearly all of them, without a loop: one look-up a byte.
   switch (size) {
-    case 16: all &= entry[p[15]];  // fall through
-    case 15: all &= entry[p[14]];  // fall through
-    case 14: all &= entry[p[13]];  // fall through
-    case 13: all &= entry[p[12]];  // fall through
-    case 12: all &= entry[p[11]];  // fall through
-    case 11: all &= entry[p[10]];  // fall through
-    case 10: all &= entry[p[9]];   // fall through
-    case 9: all &= entry[p[8]];    // fall through
-    case 8: all &= entry[p[7]];    // fall through
-    case 7: all &= entry[p[6]];    // fall through
-    case 6: all &= entry[p[5]];    // fall through
-    case 5: all &= entry[p[4]];    // fall through
-    case 4: all &= entry[p[3]];    // fall through
-    case 3: all &= entry[p[2]];    // fall through
-    case 2: all &= entry[p[1]];    // fall through
+    case 16:
+      all &= entry[p[15]];  // fall through
+    case 15:
+      all &= entry[p[14]];  // fall through
+    case 14:
+      all &= entry[p[13]];  // fall through
+    case 13:
+      all &= entry[p[12]];  // fall through
+    case 12:
+      all &= entry[p[11]];  // fall through
+    case 11:
+      all &= entry[p[10]];  // fall through
+    case 10:
+      all &= entry[p[9]];  // fall through
+    case 9:
+      all &= entry[p[8]];  // fall through
+    case 8:
+      all &= entry[p[7]];  // fall through
+    case 7:
+      all &= entry[p[6]];  // fall through
+    case 6:
+      all &= entry[p[5]];  // fall through
+    case 5:
+      all &= entry[p[4]];  // fall through
+    case 4:
+      all &= entry[p[3]];  // fall through
+    case 3:
+      all &= entry[p[2]];  // fall through
+    case 2:
+      all &= entry[p[1]];  // fall through
     case 1:
       if (all != 0) return true;
       break;

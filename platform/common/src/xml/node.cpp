@@ -21,16 +21,16 @@
 namespace xmlpp {
 
 using xml::detail::access;
-using xml::detail::document_impl;
-using xml::detail::HandleBytes;
-using xml::detail::IsNull;
-using xml::detail::NodeFromBytes;
-using xml::detail::Quote;
 using xml::detail::AddPlainSize;
 using xml::detail::CheckName;
+using xml::detail::document_impl;
 using xml::detail::FormatUint64;
+using xml::detail::HandleBytes;
 using xml::detail::HoldsNul;
+using xml::detail::IsNull;
+using xml::detail::NodeFromBytes;
 using xml::detail::PositionOf;
+using xml::detail::Quote;
 using xml::detail::SourcePosition;
 using xml::detail::ToDecimal;
 using xml::detail::write_log;
@@ -72,26 +72,25 @@ std::string ElementText(const document_impl* doc, pugi::xml_node node) {
 }
 
 // "attribute 'name' of element 'element'" and where the element starts.
-std::string AttributeText(const document_impl* doc, pugi::xml_node node,
-                          xml::text_ref name) {
+std::string AttributeText(const document_impl* doc, pugi::xml_node node, xml::text_ref name) {
   return "attribute " + Quote(name) + " of " + ElementText(doc, node);
 }
 
-[[noreturn]] COMMONLIB_XML_COLD void ThrowMissing(const document_impl* doc,
-                                                  pugi::xml_node node, xml::text_ref name) {
+[[noreturn]] COMMONLIB_XML_COLD void ThrowMissing(const document_impl* doc, pugi::xml_node node,
+                                                  xml::text_ref name) {
   throw CXmlException(ElementText(doc, node) + " has no attribute " + Quote(name));
 }
 
-COMMONLIB_XML_INLINE const char* GetRequired(const document_impl* doc,
-                                             pugi::xml_node node, xml::text_ref name) {
+COMMONLIB_XML_INLINE const char* GetRequired(const document_impl* doc, pugi::xml_node node,
+                                             xml::text_ref name) {
   const pugi::xml_attribute a = FindAttribute(node, name);
   if (IsNull(a)) ThrowMissing(doc, node, name);
   return a.value();
 }
 
-[[noreturn]] COMMONLIB_XML_COLD void ThrowBadValue(const document_impl* doc,
-                                                   pugi::xml_node node, xml::text_ref name,
-                                                   const char* text, const std::string& what) {
+[[noreturn]] COMMONLIB_XML_COLD void ThrowBadValue(const document_impl* doc, pugi::xml_node node,
+                                                   xml::text_ref name, const char* text,
+                                                   const std::string& what) {
   throw CXmlException(AttributeText(doc, node, name) + ": " + Quote(text) + " is not " + what);
 }
 // Appends the attribute, whose name is checked and which the element does not have, and sets
@@ -109,9 +108,9 @@ COMMONLIB_XML_INLINE void AppendAttribute(document_impl* doc, pugi::xml_node nod
 
 // Sets an attribute whose name the write log cannot tell new: in place when the element has
 // it, else appended.
-COMMONLIB_XML_COLD void SetSearched(document_impl* doc, pugi::xml_node node,
-                                    xml::text_ref name, const char* value, std::size_t size,
-                                    std::uint64_t* signature, std::uint64_t bit) {
+COMMONLIB_XML_COLD void SetSearched(document_impl* doc, pugi::xml_node node, xml::text_ref name,
+                                    const char* value, std::size_t size, std::uint64_t* signature,
+                                    std::uint64_t bit) {
   pugi::xml_attribute a = FindAttribute(node, name);
   if (IsNull(a)) {
     AppendAttribute(doc, node, name, value, size, signature, bit);
@@ -125,9 +124,8 @@ COMMONLIB_XML_COLD void SetSearched(document_impl* doc, pugi::xml_node node,
 // Sets the attribute to size bytes of value, in place when it exists, else appended. The
 // document's write log spares the search by name while the attributes of an element are set
 // one after another, and on the root (see write_log).
-COMMONLIB_XML_INLINE void SetRaw(document_impl* doc, const void* element,
-                                 pugi::xml_node node, xml::text_ref name, const char* value,
-                                 std::size_t size) {
+COMMONLIB_XML_INLINE void SetRaw(document_impl* doc, const void* element, pugi::xml_node node,
+                                 xml::text_ref name, const char* value, std::size_t size) {
   // Checked first, so that the bit is taken of a name of one byte at least, from the bytes
   // the check has just read.
   CheckName(name, "attribute name", &node);
@@ -178,9 +176,8 @@ std::string Where(const document_impl* doc, pugi::xml_node node) {
   // '<'; it is negative for an element built in memory, also in a parsed document.
   const std::ptrdiff_t name = node.offset_debug();
   if (name < 1) return std::string();
-  const SourcePosition at =
-      PositionOf(doc->encoding, doc->converted, doc->lines,
-                              doc->parsedFrom + static_cast<std::size_t>(name) - 1);
+  const SourcePosition at = PositionOf(doc->encoding, doc->converted, doc->lines,
+                                       doc->parsedFrom + static_cast<std::size_t>(name) - 1);
   return " at line " + ToDecimal(at.line) + ", column " + ToDecimal(at.column);
 }
 
@@ -234,8 +231,7 @@ CXmlNode CXmlNode::GetFirstChildNode(xml::text_ref name) const {
 std::list<CXmlNode> CXmlNode::GetChildNodes(xml::text_ref name) const {
   const pugi::xml_node node = access::Node(*this);
   std::list<CXmlNode> result;
-  for (pugi::xml_node c = FindChild(node, name); !IsNull(c);
-       c = c.next_sibling(name.data())) {
+  for (pugi::xml_node c = FindChild(node, name); !IsNull(c); c = c.next_sibling(name.data())) {
     result.push_back(access::MakeNode(doc_, c));
   }
   return result;

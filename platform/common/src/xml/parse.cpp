@@ -21,18 +21,18 @@ namespace xmlpp {
 using xml::detail::access;
 using xml::detail::CheckFailure;
 using xml::detail::document_impl;
-using xml::detail::IsUsualText;
-using xml::detail::PrepareText;
-using xml::detail::TextRoom;
 using xml::detail::HandleBytes;
 using xml::detail::IsNull;
+using xml::detail::IsUsualText;
 using xml::detail::kDoctypeReason;
 using xml::detail::kNulReason;
 using xml::detail::LineIndex;
 using xml::detail::NodeFromBytes;
 using xml::detail::PositionOf;
+using xml::detail::PrepareText;
 using xml::detail::SourceEncoding;
 using xml::detail::SourcePosition;
+using xml::detail::TextRoom;
 
 namespace {
 
@@ -64,16 +64,17 @@ const unsigned int kParseFlagsWithoutControls =
 // instead of where its content runs out), and whether a text is read with it depends on the
 // scan path that found its control bytes: the failing text is parsed again with it, so that
 // a text gets the same place on every build, and texts that read pay nothing.
-[[noreturn]] COMMONLIB_XML_COLD void ThrowPugixmlFailure(
-    const std::string& input, const std::string& text, SourceEncoding encoding,
-    pugi::xml_document& doc, char* copy, std::size_t from, unsigned int flags,
-    pugi::xml_parse_result parsed) {
+[[noreturn]] COMMONLIB_XML_COLD void ThrowPugixmlFailure(const std::string& input,
+                                                         const std::string& text,
+                                                         SourceEncoding encoding,
+                                                         pugi::xml_document& doc, char* copy,
+                                                         std::size_t from, unsigned int flags,
+                                                         pugi::xml_parse_result parsed) {
   if (flags != kParseFlags) {
     std::memcpy(copy, text.data(), text.size());  // the failed parse changed the copy
     copy[text.size()] = '\0';
-    const pugi::xml_parse_result again =
-        doc.load_buffer_inplace(copy + from, text.size() + 1 - from, kParseFlags,
-                                pugi::encoding_utf8);
+    const pugi::xml_parse_result again = doc.load_buffer_inplace(
+        copy + from, text.size() + 1 - from, kParseFlags, pugi::encoding_utf8);
     if (again.status == pugi::status_out_of_memory) throw std::bad_alloc();
     if (!again) parsed = again;
   }

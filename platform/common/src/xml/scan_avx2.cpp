@@ -42,8 +42,8 @@ struct Avx2Path {
   // x multiplied without carries by all ones: bit i of the product is the exclusive or of
   // the bits of x up to i.
   COMMONLIB_XML_SCAN_TARGET_AVX2 static std::uint64_t PrefixXor(std::uint64_t x) {
-    const __m128i product = _mm_clmulepi64_si128(
-        _mm_cvtsi64_si128(static_cast<long long>(x)), _mm_set1_epi8(-1), 0);
+    const __m128i product =
+        _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)), _mm_set1_epi8(-1), 0);
     return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
   }
 

@@ -1,13 +1,14 @@
 // The SSE2 path (scan_sse2.h) compiled: the checker and the copy over it. It exists because
 // most of a document's bytes are in runs that hold nothing to check, which 16 bytes a compare
 // skip in a fraction of the time a byte at a time takes (bench/, against pugixml's own reading).
+#include "scan_sse2.h"
+
 #include <string>
 
 #include "checker.h"
 #include "compiler.h"
 #include "copy.h"
 #include "scan.h"
-#include "scan_sse2.h"
 
 #ifdef COMMONLIB_XML_SCAN_SSE2
 
