@@ -128,9 +128,7 @@ inline bool IsCharCode(std::uint32_t c) {
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Text in quotes for a reason, control characters escaped as exc::QuoteForMessage does, so
-// that no reason can break a line.
-
+// A code point in at least four upper-case hex digits, as a reason names it (U+XXXX).
 inline std::string Hex(std::uint32_t value) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string digits;

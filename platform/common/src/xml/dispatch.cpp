@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "exc/exc.h"
+#include "quote.h"
 #include "scan.h"
 #include "scan_path.h"
 
@@ -114,7 +114,7 @@ bool ChooseScanPath(const char* request, const ScanOffer& offer, ScanPath* path,
     *path = asked;
     return true;
   }
-  *refusal = "ZELCI_XML_SCAN_PATH is " + exc::QuoteForMessage(request) +
+  *refusal = "ZELCI_XML_SCAN_PATH is " + Quote(request) +
              ", which names no scan path (avx2, sse2 or byte)";
   return false;
 }
