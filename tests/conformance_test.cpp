@@ -246,7 +246,14 @@ TEST(ReaderChecks, XmlDeclaration) {
 
 TEST(ReaderChecks, Encodings) {
   ExpectOutcomes({
-      {"<?xml version='1.0' encoding='US-ASCII'?><a v='\xc3\xa9'/>", "read '\xc3\xa9'"},
+      {"<?xml version='1.0' encoding='US-ASCII'?><a v='e'/>", "read 'e'"},
+      // US-ASCII has no byte of 0x80 and above, under any of its names.
+      {"<?xml version='1.0' encoding='US-ASCII'?><a v='\xc3\xa9'/>",
+       Refused("byte 0xC3 in text of the declared encoding 'US-ASCII'", 1, 48)},
+      {"<?xml version='1.0' encoding='ascii'?>\n<a v='\x7f\x80'/>",
+       Refused("byte 0x80 in text of the declared encoding 'ascii'", 2, 8)},
+      {"<?xml version='1.0' encoding='cp367'?><a v='\xff'/>",
+       Refused("byte 0xFF in text of the declared encoding 'cp367'", 1, 45)},
       // ISO-8859-1 is converted: e-acute is one byte there, two in UTF-8.
       {"<?xml version='1.0' encoding='ISO-8859-1'?><a v='\xe9\xff'/>", "read '\xc3\xa9\xc3\xbf'"},
       {"<?xml version='1.0' encoding='latin1'?>\n<a v='\xe9' v='\xe9'/>",
@@ -260,6 +267,22 @@ TEST(ReaderChecks, Encodings) {
       {"<?xml version='1.0' encoding='Windows-1252'?><a v='\x81'/>",
        Refused("byte undefined in windows-1252", 1, 52)},
       {Utf16("<a v='x'/>", true), "read 'x'"},
+      // Without a byte-order mark, "<?" in UTF-16 tells the byte order when the declaration
+      // names UTF-16; positions count bytes from the start of the text.
+      {Utf16("<?xml version='1.0' encoding='UTF-16'?><a v='x'/>", false).substr(2), "read 'x'"},
+      {Utf16("<?xml version='1.0' encoding='utf-16'?><a v='x'/>", true).substr(2), "read 'x'"},
+      {Utf16("<?xml version='1.0' encoding='UTF-16LE'?><a v='x'/>", false).substr(2), "read 'x'"},
+      {Utf16("<?xml version='1.0' encoding='UTF-16BE'?><a v='x'/>", true).substr(2), "read 'x'"},
+      {Utf16("<?xml version='1.0' encoding='UTF-16'?>\n<a v='1' v='2'/>", true).substr(2),
+       Refused("duplicate attribute 'v' on element 'a'", 2, 19)},
+      {Utf16("<?xml version='1.0' encoding='UTF-16BE'?><a/>", false).substr(2),
+       Refused("UTF-16LE text without a byte-order mark declares the encoding 'UTF-16BE'", 1, 61)},
+      {Utf16("<?xml version='1.0' encoding='UTF-8'?><a/>", true).substr(2),
+       Refused("UTF-16BE text without a byte-order mark declares the encoding 'UTF-8'", 1, 61)},
+      {Utf16("<?xml version='1.0'?><a/>", false).substr(2),
+       Refused("UTF-16LE text without a byte-order mark declares no encoding", 1, 1)},
+      {Utf16("<?pi x?><a/>", true).substr(2),
+       Refused("UTF-16BE text without a byte-order mark declares no encoding", 1, 1)},
       {Utf16("<?xml version='1.0' encoding='UTF-16'?><a v='x'/>", false), "read 'x'"},
       // U+00E9 and U+1F4BE (a pair of surrogates) in UTF-16LE.
       {std::string("\xff\xfe<\0a\0 \0v\0=\0'\0\xe9\0\x3d\xd8\xbe\xdc'\0/\0>\0", 26),
@@ -310,6 +333,53 @@ TEST(ReaderChecks, Encodings) {
        Refused("UTF-32LE text without a byte-order mark is not supported", 1, 1)},
       {std::string("\0\0\0<\0\0\0a\0\0\0/\0\0\0>", 16),
        Refused("UTF-32BE text without a byte-order mark is not supported", 1, 1)},
+  });
+}
+
+// The names peers write for the encodings read, in any case: registered names and aliases,
+// and the usual unregistered spellings. What each reads is the text of the encoding (e-acute
+// is one byte in ISO-8859-1 and windows-1252, 0x80 the euro sign in windows-1252 only).
+TEST(ReaderChecks, EncodingNames) {
+  const struct {
+    std::vector<const char*> names;
+    std::string value;
+    std::string read;
+  } kFamilies[] = {
+      {{"UTF-8", "utf-8", "UTF8", "utf8", "csUTF8"}, "\xc3\xa9", "\xc3\xa9"},
+      {{"US-ASCII", "us-ascii", "ASCII", "ANSI_X3.4-1968", "ANSI_X3.4-1986", "ISO646-US",
+        "iso-ir-6", "us", "IBM367", "cp367", "csASCII"},
+       "e~",
+       "e~"},
+      {{"ISO-8859-1", "iso-8859-1", "ISO_8859-1", "ISO8859-1", "ISO8859_1", "ISO_8859_1",
+        "latin1", "Latin-1", "l1", "iso-ir-100", "IBM819", "CP819", "csISOLatin1"},
+       "\xe9\x80",
+       "\xc3\xa9\xc2\x80"},
+      {{"windows-1252", "Windows-1252", "cp1252", "CP1252", "windows1252", "cswindows1252"},
+       "\xe9\x80",
+       "\xc3\xa9\xe2\x82\xac"},
+  };
+  for (const auto& family : kFamilies) {
+    for (const char* name : family.names) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(ReadOutcome(std::string("<?xml version='1.0' encoding='") + name + "'?><a v='" +
+                            family.value + "'/>"),
+                "read '" + family.read + "'");
+    }
+  }
+  ExpectOutcomes({
+      // A UTF-8 byte-order mark goes with any name of UTF-8, and with no other.
+      {"\xef\xbb\xbf<?xml version='1.0' encoding='UTF8'?><a v='1'/>", "read '1'"},
+      {"\xef\xbb\xbf<?xml version='1.0' encoding='US-ASCII'?><a v='1'/>",
+       Refused("text with a UTF-8 byte-order mark declares the encoding 'US-ASCII'", 1, 34)},
+      // Near misses are no names.
+      {"<?xml version='1.0' encoding='UTF-88'?><a/>",
+       Refused("unsupported encoding 'UTF-88'", 1, 31)},
+      {"<?xml version='1.0' encoding='ISO8859-15'?><a/>",
+       Refused("unsupported encoding 'ISO8859-15'", 1, 31)},
+      {"<?xml version='1.0' encoding='latin'?><a/>",
+       Refused("unsupported encoding 'latin'", 1, 31)},
+      {"<?xml version='1.0' encoding='cp125'?><a/>",
+       Refused("unsupported encoding 'cp125'", 1, 31)},
   });
 }
 

@@ -16,13 +16,14 @@ namespace {
 // ---- Byte classes -------------------------------------------------------------------------
 
 enum : unsigned char {
-  kNameStart = 1,    // ASCII NameStartChar
-  kNameChar = 2,     // ASCII NameChar
-  kHigh = 4,         // >= 0x80: part of a multi-byte character
-  kTextStop = 8,     // ends a run of text: '<', '&', ']', NUL
-  kDoubleStop = 16,  // ends a run of a "-quoted value: '"', '<', '&', NUL
-  kSingleStop = 32,  // ends a run of a '-quoted value: '\'', '<', '&', NUL
-  kSpace = 64,       // the white space of XML: space, tab, CR, LF
+  kNameStart = 1,          // ASCII NameStartChar
+  kNameChar = 2,           // ASCII NameChar
+  kHigh = 4,               // >= 0x80: part of a multi-byte character
+  kTextStop = 8,           // ends a run of text: '<', '&', ']', NUL
+  kDoubleStop = 16,        // ends a run of a "-quoted value: '"', '<', '&', NUL
+  kSingleStop = 32,        // ends a run of a '-quoted value: '\'', '<', '&', NUL
+  kSpace = 64,             // the white space of XML: space, tab, CR, LF
+  kElementNameChar = 128,  // ASCII NameChar but ':' (names of elements the writer creates)
 };
 
 constexpr unsigned char Classify(int c) {
@@ -30,8 +31,12 @@ constexpr unsigned char Classify(int c) {
       ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'
            ? kNameStart | kNameChar
            : 0) |
-      ((c >= '0' && c <= '9') || c == '-' || c == '.' ? kNameChar : 0) | (c >= 0x80 ? kHigh : 0) |
-      (c == '<' || c == '&' || c == ']' || c == 0 ? kTextStop : 0) |
+      ((c >= '0' && c <= '9') || c == '-' || c == '.' ? kNameChar : 0) |
+      ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= '0' && c <= '9') ||
+               c == '-' || c == '.'
+           ? kElementNameChar
+           : 0) |
+      (c >= 0x80 ? kHigh : 0) | (c == '<' || c == '&' || c == ']' || c == 0 ? kTextStop : 0) |
       (c == '"' || c == '<' || c == '&' || c == 0 ? kDoubleStop : 0) |
       (c == '\'' || c == '<' || c == '&' || c == 0 ? kSingleStop : 0) |
       (c == ' ' || c == '\t' || c == '\r' || c == '\n' ? kSpace : 0));

@@ -14,7 +14,7 @@ namespace xmlpp {
 
 using xml::detail::access;
 using xml::detail::AddPlainSize;
-using xml::detail::CheckName;
+using xml::detail::CheckElementName;
 using xml::detail::document_impl;
 using xml::detail::HandleBytes;
 using xml::detail::HoldsNul;
@@ -64,7 +64,7 @@ CXmlNode CXmlDocument::CreateRootNode(xml::text_ref name) {
   if (!IsNull(existing)) {
     throw CXmlException("document already has the root element " + Quote(existing.name()));
   }
-  CheckName(name, "element name", nullptr);
+  CheckElementName(name);
   const pugi::xml_node root = impl->doc.append_child(name.data());
   if (IsNull(root)) throw std::bad_alloc();
   write_log& log = impl->log;

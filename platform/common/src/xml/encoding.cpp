@@ -42,13 +42,14 @@ void AppendUtf8(std::uint32_t code, std::string& out) {
 
 }  // namespace
 
-bool Utf16ToUtf8(const std::string& text, bool bigEndian, std::string& out, CheckFailure& failure) {
+bool Utf16ToUtf8(const std::string& text, std::size_t from, bool bigEndian, std::string& out,
+                 CheckFailure& failure) {
   const unsigned char* const data = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   if (size % 2 != 0) return Fails(failure, 0, "UTF-16 text ends in the middle of a character");
   out.clear();
   out.reserve(size / 2);
-  for (std::size_t i = 2; i < size; i += 2) {
+  for (std::size_t i = from; i < size; i += 2) {
     std::uint32_t unit = bigEndian ? (data[i] << 8 | data[i + 1]) : (data[i + 1] << 8 | data[i]);
     if (unit >= 0xD800 && unit <= 0xDFFF) {
       std::uint32_t low = 0;
@@ -84,18 +85,48 @@ bool IsWideEncodingName(const std::string& encoding) {
          EqualsIgnoringCase(encoding, "ISO-10646-UCS-4");
 }
 
-bool IsUtf8Name(const std::string& encoding) {
-  return EqualsIgnoringCase(encoding, "UTF-8") || EqualsIgnoringCase(encoding, "US-ASCII") ||
-         EqualsIgnoringCase(encoding, "ASCII");
+namespace {
+
+// The names peers write for the encodings read here, in any case: the registered name and its
+// registered aliases (those of the EncName form: no "ISO_8859-1:1987"), then the usual
+// unregistered spellings.
+const char* const kUtf8Names[] = {"UTF-8", "csUTF8", "UTF8"};
+const char* const kAsciiNames[] = {"US-ASCII",  "iso-ir-6", "ANSI_X3.4-1968", "ANSI_X3.4-1986",
+                                   "ISO646-US", "us",       "IBM367",         "cp367",
+                                   "csASCII",   "ASCII"};
+const char* const kLatin1Names[] = {"ISO-8859-1", "ISO_8859-1", "iso-ir-100", "latin1",
+                                    "l1",         "IBM819",     "CP819",      "csISOLatin1",
+                                    "ISO8859-1",  "ISO8859_1",  "ISO_8859_1", "latin-1"};
+const char* const kWindows1252Names[] = {"windows-1252", "cswindows1252", "cp1252", "windows1252"};
+
+template <std::size_t N>
+bool IsNameIn(const std::string& encoding, const char* const (&names)[N]) {
+  for (const char* name : names) {
+    if (EqualsIgnoringCase(encoding, name)) return true;
+  }
+  return false;
 }
 
-bool IsLatin1Name(const std::string& encoding) {
-  return EqualsIgnoringCase(encoding, "ISO-8859-1") || EqualsIgnoringCase(encoding, "ISO_8859-1") ||
-         EqualsIgnoringCase(encoding, "latin1");
-}
+}  // namespace
 
+bool IsUtf8Name(const std::string& encoding) { return IsNameIn(encoding, kUtf8Names); }
+bool IsAsciiName(const std::string& encoding) { return IsNameIn(encoding, kAsciiNames); }
+bool IsLatin1Name(const std::string& encoding) { return IsNameIn(encoding, kLatin1Names); }
 bool IsWindows1252Name(const std::string& encoding) {
-  return EqualsIgnoringCase(encoding, "windows-1252") || EqualsIgnoringCase(encoding, "cp1252");
+  return IsNameIn(encoding, kWindows1252Names);
+}
+
+bool CheckAscii(const std::string& text, const std::string& quoted, CheckFailure& failure) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      static const char kDigits[] = "0123456789ABCDEF";
+      return Fails(failure, i,
+                   std::string("byte 0x") + kDigits[c >> 4] + kDigits[c & 15] +
+                       " in text of the declared encoding " + quoted);
+    }
+  }
+  return true;
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // XML names: the reader's rule, and the writer's for long names (names.h).
 #include "names.h"
 
+#include <cstring>
+
 #include "compiler.h"
 
 namespace xml {
@@ -18,12 +20,26 @@ bool IsXmlName(const char* name, std::size_t size) {
   return (seen & kHigh) == 0 || IsNameWithHighBytes(begin, end);
 }
 
+bool IsElementNameToWrite(const char* name, std::size_t size) {
+  if (!IsXmlName(name, size) || std::memchr(name, ':', size) != nullptr) return false;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
+  const unsigned char* const end = p + size;
+  while (p < end) {
+    std::uint32_t code = 0;
+    const std::size_t length = *p < 0x80 ? 1 : DecodeUtf8(p, end, code);
+    if (length == 0) return false;
+    p += length;
+  }
+  return true;
+}
+
 // IsWritableName for a name of more than 16 bytes. Out of line, so that its loop does not
 // weigh on every setter. Eight bytes a round: the test that may end the loop early also keeps
 // compilers from turning it into vector code, which costs more for names of this length.
-COMMONLIB_XML_NOINLINE bool IsLongWritableName(const unsigned char* p, std::size_t size) {
+COMMONLIB_XML_NOINLINE bool IsLongWritableName(const unsigned char* p, std::size_t size,
+                                               unsigned char bit) {
   const unsigned char* const entry = kClasses.of;
-  unsigned char all = static_cast<unsigned char>((entry[p[0]] & kNameStart) << 1);
+  unsigned char all = static_cast<unsigned char>((entry[p[0]] & kNameStart) * bit & entry[p[0]]);
   std::size_t i = 1;
   for (; i + 8 <= size && all != 0; i += 8) {
     all &= entry[p[i]];
@@ -55,7 +71,9 @@ COMMONLIB_XML_NOINLINE bool IsLongWritableName(const unsigned char* p, std::size
     default:
       break;
   }
-  return all != 0 || IsXmlName(reinterpret_cast<const char*>(p), size);
+  const char* const name = reinterpret_cast<const char*>(p);
+  return all != 0 ||
+         (bit == kElementNameChar ? IsElementNameToWrite(name, size) : IsXmlName(name, size));
 }
 
 }  // namespace detail

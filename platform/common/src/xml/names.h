@@ -1,6 +1,7 @@
 // XML names, one rule for the reader and the writer over the one table of byte classes
 // (chars.h): the reader checks the names of what it reads, the writer those of the elements and
-// attributes it creates; the writer's rule is the reader's. Private to the component.
+// attributes it creates. The writer's rule is the reader's for attributes and narrower for
+// elements (no colon, well-formed UTF-8), never wider. Private to the component.
 #ifndef COMMONLIB_SRC_XML_NAMES_H_
 #define COMMONLIB_SRC_XML_NAMES_H_
 
@@ -47,22 +48,28 @@ inline const unsigned char* ScanName(const unsigned char* p, bool& bad) {
 // production exactly; bytes >= 0x80 as IsNameWithHighBytes says. A NUL never passes.
 bool IsXmlName(const char* name, std::size_t size);
 
+// The rule for names of elements the writer creates, narrower than the reader's: an XML name
+// (IsXmlName) that is also well-formed UTF-8 throughout and holds no colon. A document written
+// declares no namespace, so a prefix could never be bound, and namespace-aware readers refuse
+// a name with a colon; every strict reader refuses bytes that are not UTF-8.
+bool IsElementNameToWrite(const char* name, std::size_t size);
+
 // IsWritableName for a name of more than 16 bytes, out of line.
-bool IsLongWritableName(const unsigned char* p, std::size_t size);
+bool IsLongWritableName(const unsigned char* p, std::size_t size, unsigned char bit);
 
 namespace {
 
-// Whether the writer takes size bytes at name as the name of an element or attribute: the
-// reader's rule, so that every name written reads back. Names of ASCII name characters only,
-// the usual ones, are told here by one look-up in the byte classes a byte (kNameChar is set
-// for every byte that may follow, kNameStart for those that may start a name too); any other
-// goes to the reader's rule.
-inline bool IsWritableName(const char* data, std::size_t size) {
+// Whether the writer takes size bytes at name as the name of an element (bit
+// kElementNameChar: IsElementNameToWrite) or of an attribute (bit kNameChar: the reader's
+// rule, so that every name written reads back). Names of ASCII name characters only, the usual
+// ones, are told here by one look-up in the byte classes a byte (bit is set for every byte that
+// may follow, kNameStart for those that may start a name too); any other goes to the rule.
+inline bool IsWritableName(const char* data, std::size_t size, unsigned char bit) {
   const unsigned char* const p = reinterpret_cast<const unsigned char*>(data);
   const unsigned char* const entry = kClasses.of;
-  // kNameChar when the first byte may start one. A byte, so that each look-up below is one
-  // "and" with the table's byte.
-  unsigned char all = static_cast<unsigned char>((entry[p[0]] & kNameStart) << 1);
+  // bit when the first byte may start one. A byte, so that each look-up below is one "and"
+  // with the table's byte.
+  unsigned char all = static_cast<unsigned char>((entry[p[0]] & kNameStart) * bit & entry[p[0]]);
   // Names of up to 16 bytes, nearly all of them, without a loop: one look-up a byte.
   switch (size) {
     case 16:
@@ -101,9 +108,9 @@ inline bool IsWritableName(const char* data, std::size_t size) {
     case 0:
       return false;
     default:
-      return IsLongWritableName(p, size);
+      return IsLongWritableName(p, size, bit);
   }
-  return IsXmlName(data, size);
+  return bit == kElementNameChar ? IsElementNameToWrite(data, size) : IsXmlName(data, size);
 }
 
 }  // namespace

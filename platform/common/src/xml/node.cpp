@@ -22,7 +22,8 @@ namespace xmlpp {
 
 using xml::detail::access;
 using xml::detail::AddPlainSize;
-using xml::detail::CheckName;
+using xml::detail::CheckAttributeName;
+using xml::detail::CheckElementName;
 using xml::detail::document_impl;
 using xml::detail::FormatUint64;
 using xml::detail::HandleBytes;
@@ -128,7 +129,7 @@ COMMONLIB_XML_INLINE void SetRaw(document_impl* doc, const void* element, pugi::
                                  xml::text_ref name, const char* value, std::size_t size) {
   // Checked first, so that the bit is taken of a name of one byte at least, from the bytes
   // the check has just read.
-  CheckName(name, "attribute name", &node);
+  CheckAttributeName(name, &node);
   write_log& log = doc->log;
   const std::uint64_t bit = write_log::Bit(name.data(), name.size());
   std::uint64_t* signature = nullptr;
@@ -196,7 +197,7 @@ CXmlNode CXmlNode::CreateChildNode(xml::text_ref name) {
   document_impl* const impl = doc_;
   const void* const element = node_;
   write_log& log = impl->log;
-  CheckName(name, "element name", nullptr);
+  CheckElementName(name);
   // "<name/>"; a parent without children so far turns its "/>" into "></parent>".
   std::size_t added = name.size() + 3;
   if (log.parent != element && impl->created) {

@@ -15,8 +15,10 @@ std::size_t InputOffset(SourceEncoding encoding, const std::string& prepared, st
   // a single byte of the input, or in UTF-16 one unit (two bytes) or a pair of surrogates for
   // the four-byte sequences. The offset is taken to the start of the character that holds it.
   const bool utf16 = encoding != SourceEncoding::kSingleByte;
-  std::size_t at = utf16 ? 2 : 0;  // into the input, after a UTF-16 byte-order mark
-  std::size_t produced = 0;        // into prepared
+  // at counts bytes of the input, from after the UTF-16 byte-order mark where there is one.
+  const bool mark = encoding == SourceEncoding::kUtf16Le || encoding == SourceEncoding::kUtf16Be;
+  std::size_t at = mark ? 2 : 0;
+  std::size_t produced = 0;  // into prepared
   while (produced < prepared.size()) {
     const unsigned char lead = static_cast<unsigned char>(prepared[produced]);
     const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;

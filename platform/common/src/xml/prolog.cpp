@@ -197,13 +197,21 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
         std::string(utf32) + " text " +
             (utf32Mark ? "is not supported" : "without a byte-order mark is not supported"));
   }
-  const bool utf16 = text.size() >= 2 && ((text[0] == '\xfe' && text[1] == '\xff') ||
-                                          (text[0] == '\xff' && text[1] == '\xfe'));
-  const bool bigEndian = utf16 && text[0] == '\xfe';
+  const bool utf16Mark = text.size() >= 2 && ((text[0] == '\xfe' && text[1] == '\xff') ||
+                                              (text[0] == '\xff' && text[1] == '\xfe'));
+  // Without a mark, "<?" in UTF-16 tells the byte order; the declaration must then name
+  // UTF-16 (checked below).
+  const bool utf16Unmarked =
+      !utf16Mark && text.size() >= 4 &&
+      (std::memcmp(text.data(), "\0<\0?", 4) == 0 || std::memcmp(text.data(), "<\0?\0", 4) == 0);
+  const bool utf16 = utf16Mark || utf16Unmarked;
+  const bool bigEndian = utf16Mark ? text[0] == '\xfe' : utf16Unmarked && text[0] == '\0';
   if (utf16) {
     *out = &converted;  // failures count bytes of what is converted so far
-    *encodingUsed = bigEndian ? SourceEncoding::kUtf16Be : SourceEncoding::kUtf16Le;
-    if (!Utf16ToUtf8(text, bigEndian, converted, failure)) return false;
+    *encodingUsed = utf16Mark ? (bigEndian ? SourceEncoding::kUtf16Be : SourceEncoding::kUtf16Le)
+                              : (bigEndian ? SourceEncoding::kUtf16BeUnmarked
+                                           : SourceEncoding::kUtf16LeUnmarked);
+    if (!Utf16ToUtf8(text, utf16Mark ? 2 : 0, bigEndian, converted, failure)) return false;
     // A second mark is a character before the root element (pugixml would skip it as the
     // UTF-8 mark of the converted text).
     if (converted.compare(0, 3, "\xef\xbb\xbf") == 0) {
@@ -226,18 +234,29 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   Declaration declaration;
   if (!CheckXmlDeclaration(utf8, *start, declaration, failure)) return false;
   const std::string& encoding = declaration.encoding;
+  const char* const utf16Form = bigEndian ? "UTF-16BE" : "UTF-16LE";
+  if (utf16Unmarked && encoding.empty()) {
+    return Fails(failure, 0,
+                 std::string(utf16Form) + " text without a byte-order mark declares no encoding");
+  }
   if (encoding.empty()) return true;
   const std::string quoted = Quote(encoding);
-  if (utf16) {
+  if (utf16Unmarked) {
+    if (!EqualsIgnoringCase(encoding, "UTF-16") && !EqualsIgnoringCase(encoding, utf16Form)) {
+      return Fails(failure, declaration.encodingOffset,
+                   std::string(utf16Form) +
+                       " text without a byte-order mark declares the encoding " + quoted);
+    }
+  } else if (utf16) {
     // The mark decides the byte order; a declaration may name it, but not the other one.
     if (!EqualsIgnoringCase(encoding, "UTF-16") &&
         !EqualsIgnoringCase(encoding, bigEndian ? "UTF-16BE" : "UTF-16LE")) {
       return Fails(failure, declaration.encodingOffset,
-                   std::string("text with a ") + (bigEndian ? "UTF-16BE" : "UTF-16LE") +
+                   std::string("text with a ") + utf16Form +
                        " byte-order mark declares the encoding " + quoted);
     }
   } else if (bom) {
-    if (!EqualsIgnoringCase(encoding, "UTF-8")) {
+    if (!IsUtf8Name(encoding)) {
       return Fails(failure, declaration.encodingOffset,
                    "text with a UTF-8 byte-order mark declares the encoding " + quoted);
     }
@@ -248,6 +267,8 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   } else if (IsWideEncodingName(encoding)) {
     return Fails(failure, declaration.encodingOffset,
                  "text is not in its declared encoding " + quoted);
+  } else if (IsAsciiName(encoding)) {
+    return CheckAscii(text, quoted, failure);
   } else if (!IsUtf8Name(encoding)) {
     return Fails(failure, declaration.encodingOffset, "unsupported encoding " + quoted);
   }

@@ -25,14 +25,16 @@ bool IsUsualText(const std::string& text, std::size_t* declaration);
 
 // Brings text into the UTF-8 form the parser reads, with the prolog checked. On return,
 // *out points at text or at converted (filled when the text is in UTF-16, after a byte-order
-// mark, or declares ISO-8859-1 or windows-1252), *encoding tells which, and *start is the
-// offset of the first byte after a UTF-8 byte-order mark. Refuses (false, failure filled)
-// UTF-32 text (named by its byte order), a document type declaration anywhere in the prolog,
-// an XML declaration that is not of the XML 1.0 form (version "1." and digits, encoding name
-// syntax, standalone "yes" or "no"), an encoding the text is not in, that contradicts its
-// byte-order mark or that is not supported, and UTF-16 that does not decode. Every byte
-// sequence of UTF-8 text passes unchanged (bytes that do not form UTF-8 are carried as they
-// are). Offsets of failures after a conversion count bytes of the converted text. NUL bytes
+// mark or starting with "<?" in UTF-16 and declaring UTF-16, or declares ISO-8859-1 or
+// windows-1252), *encoding tells which, and *start is the offset of the first byte after a
+// UTF-8 byte-order mark. Refuses (false, failure filled) UTF-32 text (named by its byte
+// order), a document type declaration anywhere in the prolog, an XML declaration that is not
+// of the XML 1.0 form (version "1." and digits, encoding name syntax, standalone "yes" or
+// "no"), an encoding the text is not in, that contradicts its byte-order mark or that is not
+// supported, US-ASCII text with a byte of 0x80 and above, UTF-16 without a byte-order mark
+// whose declaration names no UTF-16, and UTF-16 that does not decode. Every byte sequence
+// of UTF-8 text passes unchanged (bytes that do not form UTF-8 are carried as they are).
+// Offsets of failures after a conversion count bytes of the converted text. NUL bytes
 // are refused before the declaration is read, except in UTF-8 text with the usual prolog
 // (nothing to convert, a plain declaration or none), where the copy made for the parser
 // finds them (CopyFindingNul, which finds them in every text).

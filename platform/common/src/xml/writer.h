@@ -47,9 +47,18 @@ inline void AddPlainSize(document_impl* doc, std::size_t added) { doc->plainSize
   throw xmlpp::CXmlException(std::string(what) + " " + Quote(name) + " is not an XML name");
 }
 
-// Checks a name of an element or attribute to be written.
-inline void CheckName(xml::text_ref name, const char* what, const pugi::xml_node* element) {
-  if (!IsWritableName(name.data(), name.size())) ThrowBadName(name, what, element);
+// Checks the name of an attribute to be written on element.
+inline void CheckAttributeName(xml::text_ref name, const pugi::xml_node* element) {
+  if (!IsWritableName(name.data(), name.size(), kNameChar)) {
+    ThrowBadName(name, "attribute name", element);
+  }
+}
+
+// Checks the name of an element to be written: see IsElementNameToWrite.
+inline void CheckElementName(xml::text_ref name) {
+  if (!IsWritableName(name.data(), name.size(), kElementNameChar)) {
+    ThrowBadName(name, "element name", nullptr);
+  }
 }
 
 }  // namespace
