@@ -133,15 +133,16 @@ inline bool IsCharCode(std::uint32_t c) {
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// A code point in at least four upper-case hex digits, as a reason names it (U+XXXX).
-inline std::string Hex(std::uint32_t value) {
+// Upper-case hex digits of value, at least width of them: a code point as a reason names it
+// (U+XXXX), a byte (0xXX, width 2).
+inline std::string Hex(std::uint32_t value, std::size_t width = 4) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string digits;
   do {
     digits.insert(digits.begin(), kDigits[value & 0xF]);
     value >>= 4;
   } while (value != 0);
-  while (digits.size() < 4) digits.insert(digits.begin(), '0');
+  while (digits.size() < width) digits.insert(digits.begin(), '0');
   return digits;
 }
 

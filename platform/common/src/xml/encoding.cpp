@@ -120,10 +120,8 @@ bool CheckAscii(const std::string& text, const std::string& quoted, CheckFailure
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      static const char kDigits[] = "0123456789ABCDEF";
       return Fails(failure, i,
-                   std::string("byte 0x") + kDigits[c >> 4] + kDigits[c & 15] +
-                       " in text of the declared encoding " + quoted);
+                   "byte 0x" + Hex(c, 2) + " in text of the declared encoding " + quoted);
     }
   }
   return true;
