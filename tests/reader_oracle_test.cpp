@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "xmlconf_cases.h"
 #include "xmlpp/xmlpp.h"
 
@@ -68,25 +69,6 @@ std::string Hex(std::uint64_t value) {
   return text;
 }
 
-// Printable ASCII as it is, a backslash doubled, every other byte as \xHH: one line of text
-// whatever the message quotes.
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (u >= 0x20 && u < 0x7f) {
-      out += c;
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", u);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 // The row's fields after its key: the input's digest, the verdict, the position, the digest of
 // what was read (or "-"), the message (or "-").
 std::string Outcome(const std::string& text) {
@@ -103,10 +85,10 @@ std::string Outcome(const std::string& text) {
     verdict = "refused";
     position = std::to_string(e.offset()) + ":" + std::to_string(e.line()) + ":" +
                std::to_string(e.column());
-    message = Escape(e.what());
+    message = test_support::ShowBytes(e.what());
   } catch (const std::exception& e) {
     verdict = "failed";
-    message = Escape(e.what());
+    message = test_support::ShowBytes(e.what());
   }
   return Hex(Digest(text)) + "\t" + verdict + "\t" + position + "\t" + read + "\t" + message;
 }
