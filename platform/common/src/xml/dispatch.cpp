@@ -4,6 +4,7 @@
 // the build does not have or the processor does not run is refused, never replaced by another.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -120,9 +121,12 @@ bool ChooseScanPath(const char* request, const ScanOffer& offer, ScanPath* path,
 }
 
 const ScanChoice& ActiveScan() {
-  // Made once, by the first thread to read (a static's initialisation is once only), and
-  // never destroyed, so that a reading in another library's static destructor still finds it.
-  static const ScanChoice* const choice = new ScanChoice(Choose());
+  // Made once, by the first thread to read (a static's initialisation is once only), in
+  // static storage and never destroyed, so that a reading in another library's static
+  // destructor still finds it. Nothing is allocated but the text of a refusal: the component
+  // keeps no memory of its own between calls.
+  alignas(ScanChoice) static unsigned char storage[sizeof(ScanChoice)];
+  static const ScanChoice* const choice = new (storage) ScanChoice(Choose());
   return *choice;
 }
 
