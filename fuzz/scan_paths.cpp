@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "xml_check.h"
+#include "xml/scan.h"
 
 namespace {
 

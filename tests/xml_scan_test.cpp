@@ -1,16 +1,20 @@
 // The XML reader's checks give the same verdict, reason and offset on every scanning path
 // (byte by byte, SSE2, AVX2) that this build and processor have, on a table of documents and
 // on many generated ones. Only texts that pugixml parses are compared, as the reader runs the
-// checks only on those.
+// checks only on those. The dispatcher takes the path ZELCI_XML_SCAN_PATH forces, or refuses
+// it (CTest runs XmlScanPathSwitch under each value, see tests/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <pugixml.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "xml_check.h"
+#include "xml/scan.h"
+#include "xmlpp/xmlpp.h"
 
 namespace {
 
@@ -296,6 +300,115 @@ TEST(XmlScanPaths, CopyFindsNulAndLineBytesAtEveryPlace) {
       expect(nul, "a NUL among LF bytes, " + where);
     }
   }
+}
+
+// ---- The dispatcher ----------------------------------------------------------------------
+
+using xml::detail::ScanOffer;
+
+// Every request against three offers: all paths, an SSE2-only processor, a build without SIMD.
+TEST(XmlScanPathSwitch, ChoosesTheWidestOrTheForcedPathAndRefusesTheOthers) {
+  const ScanOffer all = {{true, true, true}, {true, true, true}};
+  const ScanOffer noAvx2 = {{true, true, true}, {true, true, false}};
+  const ScanOffer plain = {{true, false, false}, {true, false, false}};
+  const std::string build = " scan path, which this build does not have";
+  const std::string processor = " scan path, which this processor does not run";
+  const struct {
+    const char* request;
+    const ScanOffer* offer;
+    ScanPath path;        // when taken
+    std::string refusal;  // empty when taken
+  } cases[] = {
+      {nullptr, &all, ScanPath::kAvx2, ""},
+      {"", &all, ScanPath::kAvx2, ""},
+      {nullptr, &noAvx2, ScanPath::kSse2, ""},
+      {nullptr, &plain, ScanPath::kBytes, ""},
+      {"avx2", &all, ScanPath::kAvx2, ""},
+      {"sse2", &all, ScanPath::kSse2, ""},
+      {"byte", &all, ScanPath::kBytes, ""},
+      {"sse2", &noAvx2, ScanPath::kSse2, ""},
+      {"byte", &plain, ScanPath::kBytes, ""},
+      {"avx2", &noAvx2, ScanPath::kBytes, "ZELCI_XML_SCAN_PATH asks for the avx2" + processor},
+      {"avx2", &plain, ScanPath::kBytes, "ZELCI_XML_SCAN_PATH asks for the avx2" + build},
+      {"sse2", &plain, ScanPath::kBytes, "ZELCI_XML_SCAN_PATH asks for the sse2" + build},
+      {"AVX2", &all, ScanPath::kBytes,
+       "ZELCI_XML_SCAN_PATH is 'AVX2', which names no scan path (avx2, sse2 or byte)"},
+      {"bytes", &all, ScanPath::kBytes,
+       "ZELCI_XML_SCAN_PATH is 'bytes', which names no scan path (avx2, sse2 or byte)"},
+      {"avx2\n", &all, ScanPath::kBytes,
+       "ZELCI_XML_SCAN_PATH is 'avx2\\n', which names no scan path (avx2, sse2 or byte)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request == nullptr ? "(not set)" : c.request);
+    ScanPath path = ScanPath::kBytes;
+    std::string refusal;
+    const bool taken = xml::detail::ChooseScanPath(c.request, *c.offer, &path, &refusal);
+    EXPECT_EQ(taken, c.refusal.empty());
+    EXPECT_EQ(refusal, c.refusal);
+    if (taken) {
+      EXPECT_EQ(Name(path), Name(c.path));
+    }
+  }
+}
+
+// What this process was started with: the path it must run, or the refusal it must give.
+TEST(XmlScanPathSwitch, TheForcedPathIsTheOneThatRuns) {
+  const char* const request = std::getenv("ZELCI_XML_SCAN_PATH");
+  const std::string asked = request == nullptr ? "" : request;
+  SCOPED_TRACE("ZELCI_XML_SCAN_PATH=" + asked);
+  // The expected path, worked out here from what the build and processor have.
+  bool known = asked.empty();
+  ScanPath expected = Paths().back();  // the widest there is
+  for (ScanPath path : {ScanPath::kBytes, ScanPath::kSse2, ScanPath::kAvx2}) {
+    if (asked == xml::detail::ScanPathName(path)) {
+      known = true;
+      expected = path;
+    }
+  }
+  const bool runs = known && xml::detail::HasScanPath(expected);
+  const xml::detail::ScanChoice& active = xml::detail::ActiveScan();
+  if (!runs) {
+    const std::string refusal =
+        !known ? "ZELCI_XML_SCAN_PATH is '" + asked +
+                     "', which names no scan path (avx2, sse2 or byte)"
+               : "ZELCI_XML_SCAN_PATH asks for the " + asked + " scan path, which this " +
+                     (xml::detail::OfferedScanPaths().built[static_cast<int>(expected)]
+                          ? "processor does not run"
+                          : "build does not have");
+    EXPECT_EQ(active.functions, nullptr);
+    EXPECT_EQ(active.refusal, refusal);
+    CheckFailure failure;
+    try {
+      xml::detail::CheckMarkup("<a/>", 0, failure);
+      ADD_FAILURE() << "the refused path ran";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), refusal);
+    }
+    // CommonLib, which the library reads with, refuses the same way.
+    try {
+      xmlpp::CXmlDocument::Unserialize("<a/>");
+      ADD_FAILURE() << "the library read with a refused path";
+    } catch (const xmlpp::CXmlException& e) {
+      EXPECT_EQ(std::string(e.what()), refusal);
+    }
+    return;
+  }
+  ASSERT_NE(active.functions, nullptr) << active.refusal;
+  EXPECT_EQ(active.refusal, "");
+  EXPECT_EQ(Name(active.functions->path), Name(expected));
+  EXPECT_EQ(active.functions, &xml::detail::ScanFunctionsOf(expected));
+  // The path's own copy ran: the byte path takes every text to hold control bytes, the paths
+  // of blocks tell a text without them.
+  const std::string text = "<a b=\"c\"/>";
+  std::vector<char> copy(text.size() + 1);
+  xml::detail::LineIndex lines;
+  bool controls = false;
+  EXPECT_EQ(xml::detail::CopyFindingNul(text, copy.data(), lines, &controls), text.size());
+  EXPECT_EQ(controls, expected == ScanPath::kBytes);
+  CheckFailure failure;
+  EXPECT_FALSE(xml::detail::CheckMarkup("<a b='1' b='2'/>", 0, failure));
+  EXPECT_EQ(failure.reason, "duplicate attribute 'b' on element 'a'");
+  EXPECT_EQ(xmlpp::CXmlDocument::Unserialize(text).GetRootNode("a").GetAttribute("b"), "c");
 }
 
 }  // namespace

@@ -1,67 +1,33 @@
-// Checks of the XML component's reader on the markup. pugixml builds the tree and finds the
-// structural faults (unclosed or mismatched tags, malformed attributes); what it lets through
-// is found here, on the bytes of the text, in one pass that never recurses. The prolog and the
-// encoding are read before, in xml_prolog.cpp; the byte classes and the scans, on every path,
-// are in xml_scan.h. The pass runs after
-// pugixml has accepted the text, so it may take the form of tags as given (pugixml has
-// checked it) and look only at what pugixml does not.
+// The markup checker: what pugixml lets through, found on the bytes of the text that it has
+// parsed, in one pass that never recurses, written once over any scan path (scan_path.h) and
+// compiled once per path (scan_*.cpp). pugixml builds the tree and finds the structural faults
+// (unclosed or mismatched tags, malformed attributes); the pass runs after pugixml has accepted
+// the text, so it may take the form of tags as given (pugixml has checked it) and look only at
+// what pugixml does not. The prolog and the encoding are read before (prolog.h).
 //
 // The text is NUL-terminated (std::string) and holds no NUL byte (the reader refuses one
 // first), so every scan stops at the terminating NUL at the latest and never reads past it.
-#include "xml_check.h"
+// Private to the component.
+#ifndef COMMONLIB_SRC_XML_CHECKER_H_
+#define COMMONLIB_SRC_XML_CHECKER_H_
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "exc/exc.h"
-#include "xml_chars.h"
-#include "xml_compiler.h"
-#include "xml_scan.h"
+#include "chars.h"
+#include "compiler.h"
+#include "failure.h"
+#include "names.h"
+#include "quote.h"
+#include "scan_path.h"
 
 namespace xml {
 namespace detail {
-
-const char kDoctypeReason[] = "document type declarations are not supported";
-const char kNulReason[] = "NUL byte in the text";
-
 namespace {
-
-// ---- Characters ---------------------------------------------------------------------------
-
-// Checks a name whose bytes (begin to end, at least one) include one >= 0x80.
-bool IsNameWithHighBytes(const unsigned char* begin, const unsigned char* end) {
-  for (const unsigned char* p = begin; p < end;) {
-    std::uint32_t code = 0;
-    const std::size_t length = DecodeUtf8(p, end, code);
-    if (length == 0) {
-      ++p;  // not UTF-8: carried as it is
-      continue;
-    }
-    if (code >= 0x80 && !(p == begin ? IsNameStartCode(code) : IsNameCode(code))) return false;
-    p += length;
-  }
-  return true;
-}
-
-// The end of the name at p, or p when no name starts there. bad tells whether a name with
-// bytes >= 0x80 breaks the Name production.
-inline const unsigned char* ScanName(const unsigned char* p, bool& bad) {
-  unsigned char seen = ClassOf(*p);
-  if (!(seen & (kNameStart | kHigh))) return p;
-  const unsigned char* q = p + 1;
-  while (ClassOf(*q) & (kNameChar | kHigh)) seen |= ClassOf(*q++);
-  bad = (seen & kHigh) != 0 && !IsNameWithHighBytes(p, q);
-  return q;
-}
-
-// Text of the input in quotes for a reason, control characters escaped as exc::QuoteForMessage
-// does, so that no reason can break a line.
-std::string Quoted(const unsigned char* begin, const unsigned char* end) {
-  return exc::QuoteForMessage(
-      std::string(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)));
-}
 
 // ---- Markup -------------------------------------------------------------------------------
 //
@@ -221,7 +187,7 @@ class MarkupChecker {
         if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + digit;
       }
       if (q == digits || *q != ';') {
-        return Fail(p, "malformed character reference " + Quoted(p, q + (*q == ';' ? 1 : 0)));
+        return Fail(p, "malformed character reference " + Quote(p, q + (*q == ';' ? 1 : 0)));
       }
       if (value == 0) return Fail(p, "character reference to U+0000, which XML cannot carry");
       if (value > 0x10FFFF) return Fail(p, "character reference beyond U+10FFFF");
@@ -234,14 +200,14 @@ class MarkupChecker {
     bool bad = false;
     const unsigned char* const end = ScanName(q, bad);
     if (end == q) return Fail(p, "'&' that does not start a reference");
-    if (*end != ';') return Fail(p, "entity reference " + Quoted(p, end) + " without ';'");
+    if (*end != ';') return Fail(p, "entity reference " + Quote(p, end) + " without ';'");
     const std::size_t size = static_cast<std::size_t>(end - q);
     const char* const name = reinterpret_cast<const char*>(q);
     const bool predefined =
         (size == 2 && (std::memcmp(name, "lt", 2) == 0 || std::memcmp(name, "gt", 2) == 0)) ||
         (size == 3 && std::memcmp(name, "amp", 3) == 0) ||
         (size == 4 && (std::memcmp(name, "apos", 4) == 0 || std::memcmp(name, "quot", 4) == 0));
-    if (!predefined) return Fail(p, "reference to the undeclared entity " + Quoted(q, end));
+    if (!predefined) return Fail(p, "reference to the undeclared entity " + Quote(q, end));
     return end + 1;
   }
 
@@ -291,12 +257,12 @@ class MarkupChecker {
         (target[2] | 0x20) == 'l') {
       const bool lower = target[0] == 'x' && target[1] == 'm' && target[2] == 'l';
       if (!lower) {
-        return Fail(p, "processing instruction target " + Quoted(target, end) + " is reserved");
+        return Fail(p, "processing instruction target " + Quote(target, end) + " is reserved");
       }
       if (p != start_) return Fail(p, "XML declaration not at the start of the document");
     }
     if (!(ClassOf(*end) & kSpace) && !(end[0] == '?' && end[1] == '>')) {
-      return Fail(end, "processing instruction target " + Quoted(target, end) +
+      return Fail(end, "processing instruction target " + Quote(target, end) +
                            " not followed by white space");
     }
     const char* const close = std::strstr(reinterpret_cast<const char*>(end), "?>");
@@ -353,7 +319,7 @@ class MarkupChecker {
         equals &= equals - 1;
         const std::uint64_t below = spaces & ((std::uint64_t(1) << at) - 1);
         // A name that starts before the chunk before is left to the general reading.
-        const unsigned char* const begin = below != 0 ? base + (64 - __builtin_clzll(below))
+        const unsigned char* const begin = below != 0        ? base + (64 - __builtin_clzll(below))
                                            : lastSpaces != 0 ? base - __builtin_clzll(lastSpaces)
                                                              : nullptr;
         const unsigned char* const finish = base + at;
@@ -416,7 +382,7 @@ class MarkupChecker {
     const unsigned char* q = NameEnd(name, high);
     if (q == name) return Fail(name, "malformed start tag");
     if (high && !IsNameWithHighBytes(name, q)) {
-      return Fail(name, "element name " + Quoted(name, q) + " is not an XML name");
+      return Fail(name, "element name " + Quote(name, q) + " is not an XML name");
     }
     const unsigned char* const nameEnd = q;
 
@@ -433,8 +399,8 @@ class MarkupChecker {
       q = NameEnd(attribute, high);
       if (q == attribute) return Fail(q, "malformed attribute");
       if (high && !IsNameWithHighBytes(attribute, q)) {
-        return Fail(attribute, "attribute name " + Quoted(attribute, q) + " of element " +
-                                   Quoted(name, nameEnd) + " is not an XML name");
+        return Fail(attribute, "attribute name " + Quote(attribute, q) + " of element " +
+                                   Quote(name, nameEnd) + " is not an XML name");
       }
       const std::uint32_t size = static_cast<std::uint32_t>(q - attribute);
       if (!Remember(names, count, filter, attribute, size, false)) {
@@ -481,8 +447,8 @@ class MarkupChecker {
   }
 
   COMMONLIB_XML_NOINLINE bool RememberSlowly(TagNames& names, std::size_t count,
-                                             const unsigned char* attribute,
-                                             std::uint32_t size, std::uint64_t key) {
+                                             const unsigned char* attribute, std::uint32_t size,
+                                             std::uint64_t key) {
     if (count < kPairwiseAttributeLimit) {
       for (std::size_t i = 0; i < count; ++i) {
         if (names.keys[i] == key && names.sizes[i] == size &&
@@ -526,7 +492,7 @@ class MarkupChecker {
         q = Reference(q);
         if (q == nullptr) return nullptr;
       } else if (*q == '<') {
-        return Fail(q, "'<' in the value of attribute " + Quoted(attribute, attribute + size));
+        return Fail(q, "'<' in the value of attribute " + Quote(attribute, attribute + size));
       } else {
         return Fail(attribute, "unterminated attribute value");
       }
@@ -557,8 +523,8 @@ class MarkupChecker {
                                                         const unsigned char* secondEnd,
                                                         const unsigned char* name,
                                                         const unsigned char* nameEnd) {
-    return Fail(second, "duplicate attribute " + Quoted(second, secondEnd) + " on element " +
-                            Quoted(name, nameEnd));
+    return Fail(second, "duplicate attribute " + Quote(second, secondEnd) + " on element " +
+                            Quote(name, nameEnd));
   }
 
   // Among the names in many_ (in document order), the second occurrence of a repeated
@@ -588,237 +554,8 @@ class MarkupChecker {
   std::vector<SeenName> sorted_;  // the same, sorted
 };
 
-// CopyFindingNul's search from offset at on, block by block (the copy is made already): the
-// blocks that hold an LF or a NUL looked at bit by bit. The text's last bytes, fewer than a
-// block, are read as the last whole block of the text, the bits of the bytes seen already
-// dropped; a text shorter than a block is read byte by byte.
-template <class Path>
-std::size_t IndexLinesFrom(const std::string& text, std::size_t at, LineIndex& lines) {
-  const unsigned char* const p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  const std::size_t width = Path::kWidth;
-  lines.Start(size);
-  std::uint32_t nul = 0;
-  std::uint32_t lf = 0;
-  std::size_t base = at;  // of the block read, whose bits before at have been seen
-  for (;;) {
-    if (size - at < width) {
-      if (at == size) return size;
-      if (size < width) {
-        for (; at < size; ++at) {
-          if (p[at] == '\0') return at;
-          if (p[at] == '\n') lines.Add(at);
-        }
-        return size;
-      }
-      base = size - width;
-    } else {
-      base = at;
-    }
-    if (Path::NulAndLf(p + base, nul, lf)) {
-      const unsigned seen = static_cast<unsigned>(at - base);
-      nul >>= seen;
-      lf >>= seen;
-      if (nul != 0) lf &= (nul & (0 - nul)) - 1;  // the LF bytes before the first NUL
-      for (; lf != 0; lf &= lf - 1) lines.Add(at + static_cast<unsigned>(__builtin_ctz(lf)));
-      if (nul != 0) return at + static_cast<unsigned>(__builtin_ctz(nul));
-    }
-    at = base + width;
-  }
-}
-
-// CopyFindingNul on a path of blocks. The usual text holds no control byte (the writer's
-// compact form has neither LF nor tab), so its blocks are only copied and tested for one,
-// four at a time, and its last bytes (fewer than a block) copied and tested as the last whole
-// block of the text; the index stays empty. From the first block that holds one, the rest is
-// copied at once and searched by IndexLinesFrom.
-template <class Path>
-std::size_t CopyInBlocks(const std::string& text, char* copy, LineIndex& lines, bool* controls) {
-  const unsigned char* const from = reinterpret_cast<const unsigned char*>(text.c_str());
-  unsigned char* const to = reinterpret_cast<unsigned char*>(copy);
-  const std::size_t size = text.size();
-  const std::size_t width = Path::kWidth;
-  to[size] = '\0';
-  *controls = false;
-  std::size_t at = 0;
-  while (size - at >= 4 * width && !Path::CopyHasControl4(from + at, to + at)) at += 4 * width;
-  for (; size - at >= width; at += width) {
-    if (Path::CopyHasControl(from + at, to + at)) break;
-  }
-  if (at == size) return size;
-  if (size < width) {  // shorter than a block: byte by byte
-    for (; at < size; ++at) {
-      to[at] = from[at];
-      if (from[at] <= '\r') *controls = true;
-    }
-    return *controls ? IndexLinesFrom<Path>(text, 0, lines) : size;
-  }
-  if (size - at < width && !Path::CopyHasControl(from + size - width, to + size - width)) {
-    return size;
-  }
-  *controls = true;
-  std::memcpy(to + at, from + at, size - at);
-  return IndexLinesFrom<Path>(text, at, lines);
-}
-
 }  // namespace
-
-bool IsXmlName(const char* name, std::size_t size) {
-  const unsigned char* const begin = reinterpret_cast<const unsigned char*>(name);
-  const unsigned char* const end = begin + size;
-  if (size == 0 || !(ClassOf(begin[0]) & (kNameStart | kHigh))) return false;
-  unsigned char seen = ClassOf(begin[0]);
-  for (const unsigned char* p = begin + 1; p < end; ++p) {
-    if (!(ClassOf(*p) & (kNameChar | kHigh))) return false;
-    seen |= ClassOf(*p);
-  }
-  return (seen & kHigh) == 0 || IsNameWithHighBytes(begin, end);
-}
-
-bool IsElementNameToWrite(const char* name, std::size_t size) {
-  if (!IsXmlName(name, size) || std::memchr(name, ':', size) != nullptr) return false;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
-  const unsigned char* const end = p + size;
-  while (p < end) {
-    std::uint32_t code = 0;
-    const std::size_t length = *p < 0x80 ? 1 : DecodeUtf8(p, end, code);
-    if (length == 0) return false;
-    p += length;
-  }
-  return true;
-}
-
-namespace {
-
-// The checks over the other paths, each a function of its own, so that the choice of path
-// below is a test and a jump.
-#ifdef COMMONLIB_XML_SCAN_SSE2
-COMMONLIB_XML_NOINLINE bool CheckMarkupSse2(const std::string& text, std::size_t start,
-                                            CheckFailure& failure) {
-  return MarkupChecker<Sse2Path>(text, start, failure).Run();
-}
-#endif
-
-COMMONLIB_XML_NOINLINE bool CheckMarkupBytes(const std::string& text, std::size_t start,
-                                             CheckFailure& failure) {
-  return MarkupChecker<BytePath>(text, start, failure).Run();
-}
-
-#ifdef COMMONLIB_XML_SCAN_AVX2
-// Whether the processor runs the AVX2 path, which also multiplies without carries.
-bool HasAvx2() {
-  return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("pclmul") != 0;
-}
-
-// The checks over the AVX2 path, compiled for AVX2 as one function, so that the scans inline
-// into the checks that call them.
-COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((flatten)) bool CheckMarkupAvx2(
-    const std::string& text, std::size_t start, CheckFailure& failure) {
-  return MarkupChecker<Avx2Path>(text, start, failure).Run();
-}
-
-COMMONLIB_XML_SCAN_TARGET_AVX2 __attribute__((flatten)) std::size_t CopyAvx2(
-    const std::string& text, char* copy, LineIndex& lines, bool* controls) {
-  return CopyInBlocks<Avx2Path>(text, copy, lines, controls);
-}
-#endif
-
-#ifdef COMMONLIB_XML_SCAN_SSE2
-COMMONLIB_XML_NOINLINE std::size_t CopySse2(const std::string& text, char* copy, LineIndex& lines,
-                                            bool* controls) {
-  return CopyInBlocks<Sse2Path>(text, copy, lines, controls);
-}
-#endif
-
-// Byte by byte: the C library's memchr for the NUL, then for the LF bytes before it, and its
-// memcpy; control bytes are not looked for (taken to be there).
-COMMONLIB_XML_NOINLINE std::size_t CopyBytes(const std::string& text, char* copy, LineIndex& lines,
-                                             bool* controls) {
-  const std::size_t end = FirstNul(text);
-  lines.Build(text, end);
-  std::memcpy(copy, text.c_str(), text.size() + 1);
-  *controls = true;
-  return end;
-}
-
-}  // namespace
-
-bool HasScanPath(ScanPath path) {
-  switch (path) {
-    case ScanPath::kBytes:
-      return true;
-    case ScanPath::kSse2:
-#ifdef COMMONLIB_XML_SCAN_SSE2
-      return true;
-#else
-      return false;
-#endif
-    case ScanPath::kAvx2:
-#ifdef COMMONLIB_XML_SCAN_AVX2
-      return HasAvx2();
-#else
-      return false;
-#endif
-  }
-  return false;
-}
-
-bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure, ScanPath path) {
-  switch (path) {
-#ifdef COMMONLIB_XML_SCAN_AVX2
-    case ScanPath::kAvx2:
-      if (HasAvx2()) return CheckMarkupAvx2(text, start, failure);
-      break;
-#endif
-#ifdef COMMONLIB_XML_SCAN_SSE2
-    case ScanPath::kSse2:
-      return CheckMarkupSse2(text, start, failure);
-#endif
-    default:
-      break;
-  }
-  return CheckMarkupBytes(text, start, failure);
-}
-
-namespace {
-
-// The widest path the build has; the functions of each path fall back to narrower ones where
-// the processor does not run it.
-#if defined(COMMONLIB_XML_SCAN_AVX2)
-const ScanPath kWidestPath = ScanPath::kAvx2;
-#elif defined(COMMONLIB_XML_SCAN_SSE2)
-const ScanPath kWidestPath = ScanPath::kSse2;
-#else
-const ScanPath kWidestPath = ScanPath::kBytes;
-#endif
-
-}  // namespace
-
-std::size_t CopyFindingNul(const std::string& text, char* copy, LineIndex& lines, bool* controls,
-                           ScanPath path) {
-  switch (path) {
-#ifdef COMMONLIB_XML_SCAN_AVX2
-    case ScanPath::kAvx2:
-      if (HasAvx2()) return CopyAvx2(text, copy, lines, controls);
-      break;
-#endif
-#ifdef COMMONLIB_XML_SCAN_SSE2
-    case ScanPath::kSse2:
-      return CopySse2(text, copy, lines, controls);
-#endif
-    default:
-      break;
-  }
-  return CopyBytes(text, copy, lines, controls);
-}
-
-std::size_t CopyFindingNul(const std::string& text, char* copy, LineIndex& lines, bool* controls) {
-  return CopyFindingNul(text, copy, lines, controls, kWidestPath);
-}
-
-bool CheckMarkup(const std::string& text, std::size_t start, CheckFailure& failure) {
-  return CheckMarkup(text, start, failure, kWidestPath);
-}
-
 }  // namespace detail
 }  // namespace xml
+
+#endif  // COMMONLIB_SRC_XML_CHECKER_H_

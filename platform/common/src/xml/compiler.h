@@ -1,5 +1,5 @@
 // Compiler hints of the XML component, in each compiler's spelling (none where it has none).
-// Private to CommonLib.
+// Private to the component.
 #ifndef COMMONLIB_SRC_XML_COMPILER_H_
 #define COMMONLIB_SRC_XML_COMPILER_H_
 

@@ -1,7 +1,7 @@
-// Characters as the XML reader's checks judge them: UTF-8 decoding, the character classes of
-// XML 1.0 beyond ASCII, and how a reason shows a character or a piece of text. Private to
-// CommonLib; shared by the markup checks (xml_check.cpp) and the prolog and encoding
-// (xml_prolog.cpp).
+// Characters as the XML component judges them: the one table of byte classes that every
+// scanner, the name rule and the prolog read (each flag annotated with its members), the
+// decoding of UTF-8, the character classes of XML 1.0 beyond ASCII, and how a reason shows a
+// code point. Private to the component.
 #ifndef COMMONLIB_SRC_XML_CHARS_H_
 #define COMMONLIB_SRC_XML_CHARS_H_
 
@@ -9,11 +9,64 @@
 #include <cstdint>
 #include <string>
 
-#include "exc/exc.h"
-
 namespace xml {
 namespace detail {
 namespace {
+
+// ---- Byte classes -------------------------------------------------------------------------
+
+enum : unsigned char {
+  kNameStart = 1,          // ASCII NameStartChar
+  kNameChar = 2,           // ASCII NameChar
+  kHigh = 4,               // >= 0x80: part of a multi-byte character
+  kTextStop = 8,           // ends a run of text: '<', '&', ']', NUL
+  kDoubleStop = 16,        // ends a run of a "-quoted value: '"', '<', '&', NUL
+  kSingleStop = 32,        // ends a run of a '-quoted value: '\'', '<', '&', NUL
+  kSpace = 64,             // the white space of XML: space, tab, CR, LF
+  kElementNameChar = 128,  // ASCII NameChar but ':' (names of elements the writer creates)
+};
+
+constexpr unsigned char Classify(int c) {
+  return static_cast<unsigned char>(
+      ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'
+           ? kNameStart | kNameChar
+           : 0) |
+      ((c >= '0' && c <= '9') || c == '-' || c == '.' ? kNameChar : 0) |
+      ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= '0' && c <= '9') ||
+               c == '-' || c == '.'
+           ? kElementNameChar
+           : 0) |
+      (c >= 0x80 ? kHigh : 0) | (c == '<' || c == '&' || c == ']' || c == 0 ? kTextStop : 0) |
+      (c == '"' || c == '<' || c == '&' || c == 0 ? kDoubleStop : 0) |
+      (c == '\'' || c == '<' || c == '&' || c == 0 ? kSingleStop : 0) |
+      (c == ' ' || c == '\t' || c == '\r' || c == '\n' ? kSpace : 0));
+}
+
+struct ByteClasses {
+  unsigned char of[256];
+};
+
+constexpr ByteClasses MakeByteClasses() {
+  ByteClasses classes{};
+  for (int c = 0; c < 256; ++c) classes.of[c] = Classify(c);
+  return classes;
+}
+
+constexpr ByteClasses kClasses = MakeByteClasses();
+
+inline unsigned char ClassOf(unsigned char c) { return kClasses.of[c]; }
+
+inline const unsigned char* SkipSpace(const unsigned char* p) {
+  while (ClassOf(*p) & kSpace) ++p;
+  return p;
+}
+
+// The first byte from p on whose class has a bit of stop; the text's terminating NUL stops
+// every run.
+inline const unsigned char* SkipBytes(const unsigned char* p, unsigned char stop) {
+  while (!(ClassOf(*p) & stop)) ++p;
+  return p;
+}
 
 // Decodes the UTF-8 character at p (before end) into code; its length, or 0 when the bytes
 // are not a well-formed UTF-8 sequence (overlong forms, surrogates and values beyond
@@ -80,19 +133,16 @@ inline bool IsCharCode(std::uint32_t c) {
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Text in quotes for a reason, control characters escaped as exc::QuoteForMessage does, so
-// that no reason can break a line.
-inline std::string Quoted(const std::string& text) { return exc::QuoteForMessage(text); }
-
-// A code point in at least four upper-case hex digits.
-inline std::string Hex(std::uint32_t value) {
+// Upper-case hex digits of value, at least width of them: a code point as a reason names it
+// (U+XXXX), a byte (0xXX, width 2).
+inline std::string Hex(std::uint32_t value, std::size_t width = 4) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string digits;
   do {
     digits.insert(digits.begin(), kDigits[value & 0xF]);
     value >>= 4;
   } while (value != 0);
-  while (digits.size() < 4) digits.insert(digits.begin(), '0');
+  while (digits.size() < width) digits.insert(digits.begin(), '0');
   return digits;
 }
 
