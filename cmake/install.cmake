@@ -58,7 +58,21 @@ if(_zelci_bundled)
   # CommonLib lies beside TebModelLib.
   set_target_properties(zelci_platform_model PROPERTIES INSTALL_RPATH "$ORIGIN")
 else()
-  set_target_properties(ZelClientInteractionLib PROPERTIES INSTALL_RPATH_USE_LINK_PATH ON)
+  # The directories of the platform libraries found by path, named outright: CMake's
+  # INSTALL_RPATH_USE_LINK_PATH leaves out every directory inside this project's source or
+  # build tree, where a platform installed next to the build (as the strict-platform job does)
+  # lies. A host's own targets it still adds from the link line.
+  set(_zelci_platform_rpath "")
+  foreach(_zelci_part IN ITEMS COMMONLIB TEBMODELLIB)
+    if(ZELCI_PLATFORM_${_zelci_part}_LIBRARY AND
+       NOT ZELCI_PLATFORM_${_zelci_part}_KIND STREQUAL "STATIC")
+      get_filename_component(_zelci_dir "${ZELCI_PLATFORM_${_zelci_part}_LIBRARY}" DIRECTORY)
+      list(APPEND _zelci_platform_rpath "${_zelci_dir}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _zelci_platform_rpath)
+  set_target_properties(ZelClientInteractionLib PROPERTIES
+    INSTALL_RPATH "${_zelci_platform_rpath}" INSTALL_RPATH_USE_LINK_PATH ON)
 endif()
 if(TARGET zelci)
   # The tool calls the platform libraries directly too, so it needs both directories, the
