@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "exc/exc.h"
 #include "tool.h"
 #include "xmlpp/xmlpp.h"
 #include "zelci.h"
@@ -69,8 +70,8 @@ bool LoadRecordDocument(const std::string& argument, const DocumentOptions& opti
     return false;
   }
   if (!doc.kind) {
-    std::cerr << "zelci: " << doc.name << ": no record kind has the root element '"
-              << Shorten(rootName) << "' (use --kind)\n";
+    std::cerr << "zelci: " << doc.name << ": no record kind has the root element "
+              << exc::QuoteForMessage(rootName) << " (use --kind)\n";
   }
   return doc.kind != nullptr;
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "exc/exc.h"
 #include "tool.h"
 
 namespace zelci {
@@ -36,7 +37,7 @@ bool ReadAll(int fd, std::string& text) {
 }  // namespace
 
 std::string DisplayName(const std::string& argument) {
-  return argument == kStdinArgument ? "standard input" : argument;
+  return argument == kStdinArgument ? "standard input" : Shown(argument);
 }
 
 bool ReadInput(const std::string& argument, std::string& text, std::string& error) {
@@ -51,7 +52,7 @@ bool ReadInput(const std::string& argument, std::string& text, std::string& erro
   const int cause = errno;
   if (fd >= 0) close(fd);
   if (done) return true;
-  error = "cannot read '" + argument + "': " + std::strerror(cause);
+  error = "cannot read " + exc::QuoteForMessage(argument) + ": " + std::strerror(cause);
   return false;
 }
 

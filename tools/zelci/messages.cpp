@@ -38,10 +38,10 @@ void PrintChain(std::ostream& err, const std::exception& e) {
 }  // namespace
 
 std::string Shorten(const std::string& message) {
-  if (message.size() <= kMessageLimit) return message;
-  return message.substr(0, BoundaryAtOrBefore(message, kMessageLimit)) + "\xe2\x80\xa6 (" +
-         std::to_string(message.size()) + " bytes in all)";
+  return exc::EscapeForMessage(message, kMessageLimit);
 }
+
+std::string Shown(const std::string& text) { return exc::EscapeForMessage(text); }
 
 void PrintFailure(std::ostream& err, const std::string& heading, const std::exception& e) {
   err << "zelci: " << heading << '\n';

@@ -1,13 +1,13 @@
 // The registry of record kinds, and the table and JSON forms of a report.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tool.h"
 #include "zelci.h"
 
 namespace zelci {
@@ -17,29 +17,6 @@ namespace {
 std::vector<RecordKind>& Registry() {
   static std::vector<RecordKind> kinds;
   return kinds;
-}
-
-// Control characters and line ends would break the table's layout; show them escaped.
-std::string Printable(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (u < 0x20 || u == 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 // RFC 4648 base64 with padding, the form Python's base64 module and jq's @base64d decode.
@@ -125,7 +102,7 @@ void PrintText(std::ostream& out, const Report& report) {
   out << report.kind << '\n';
   for (const auto& field : report.fields) {
     out << "  " << field.first << std::string(width - field.first.size() + 2, ' ')
-        << Printable(field.second.text) << '\n';
+        << Shown(field.second.text) << '\n';
   }
   for (const Table& table : report.tables) {
     out << '\n' << table.name << " (" << table.rows.size() << ")\n";
@@ -137,7 +114,7 @@ void PrintText(std::ostream& out, const Report& report) {
     for (const auto& row : table.rows) {
       std::vector<std::string> line;
       for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
-        line.push_back(Printable(row[c].text));
+        line.push_back(Shown(row[c].text));
         widths[c] = std::max(widths[c], line.back().size());
       }
       cells.push_back(line);

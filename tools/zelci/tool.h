@@ -19,16 +19,22 @@ const int kExitUsage = 2;   // the command line is wrong
 
 // Inputs are named by their command-line argument; "-" is standard input.
 const char* const kStdinArgument = "-";
-// How messages and headers name an input: the argument, or "standard input" for "-".
+// How messages and headers name an input: the argument escaped (Shown), or "standard input"
+// for "-".
 std::string DisplayName(const std::string& argument);
 // Reads the whole input into text. On failure returns false and sets error to a message that
 // names the input and says why (directories, missing and unreadable files included).
 bool ReadInput(const std::string& argument, std::string& text, std::string& error);
 
-// Messages longer than this many bytes are cut when shown.
+// Every piece of input that the tool prints on a terminal or in a line of text (file names,
+// values, messages that quote input) goes through one escaping, the one of the library's
+// messages and log lines (exc::EscapeForMessage): no input can end a line, move the cursor or
+// forge a line of output. Only documents and JSON are written as they are.
+std::string Shown(const std::string& text);
+// Messages whose escaped form is longer than this many bytes are cut when shown.
 const std::size_t kMessageLimit = 200;
-// message when it is at most kMessageLimit bytes; otherwise its first kMessageLimit bytes
-// (fewer when that would split a UTF-8 sequence) and "… (N bytes in all)".
+// The escaped message (Shown), cut after kMessageLimit bytes where a whole escape or
+// character ends, then "… (N bytes in all)", N the size of the whole escaped message.
 std::string Shorten(const std::string& message);
 // Writes "zelci: " heading, then the message of e and of each of its nested causes,
 // outermost first, one per line, each cut by Shorten.
