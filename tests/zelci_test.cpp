@@ -2,6 +2,7 @@
 // bytes through format; every example document gives the exit status its name promises; usage,
 // read and write errors are messages on standard error with exit status 2 or 1; --json stays
 // JSON for any bytes; long messages are cut; several files are each reported by name.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -120,17 +121,29 @@ TEST_F(ZelciTool, EverySampleReadsBackChecksIdenticalAndKeepsItsBytesThroughForm
     EXPECT_EQ(0, json.status) << json;
     EXPECT_EQ(0u, json.out.find("{\"kind\":\"" + kind + "\",\"fields\":{")) << json;
 
-    // The session reader never reads stateChanged, so the writer gives back its default.
+    // Every sample reads. The session reader never reads stateChanged, so the writer gives
+    // back its default: a note, and a failure only for --canonical.
     const Result check = Run("check " + Quoted(file));
+    EXPECT_EQ(0, check.status) << check;
+    const Result canonical = Run("check --canonical " + Quoted(file));
     if (kind == "session") {
-      EXPECT_EQ(1, check.status) << check;
-      EXPECT_EQ(0u, check.out.find(file + ": differs at byte offset ")) << check;
-      EXPECT_NE(std::string::npos,
-                check.out.find("\n  writer:   \xe2\x80\xa6'state=\"4\" stateChanged=\""))
+      EXPECT_EQ(0u, check.out.find(file + ": reads as session (1 note on what a round trip "
+                                          "would not keep)\n" + file + ":1:"))
           << check;
+      EXPECT_NE(std::string::npos, check.out.find(": note: attribute 'stateChanged' of element "
+                                                  "'SessionInfo' holds '"))
+          << check;
+      EXPECT_EQ(1, canonical.status) << canonical;
+      EXPECT_EQ(0u, canonical.out.find(file + ": reads as session, but is not the writer's "
+                                              "text\n"))
+          << canonical;
+      EXPECT_NE(std::string::npos,
+                canonical.out.find("\n  writer:   \xe2\x80\xa6'state=\"4\" stateChanged=\""))
+          << canonical;
     } else {
-      EXPECT_EQ(0, check.status) << check;
-      EXPECT_EQ(file + ": identical\n", check.out);
+      EXPECT_EQ(file + ": reads as " + kind + " (identical to the writer's text)\n", check.out);
+      EXPECT_EQ(check.out, canonical.out);
+      EXPECT_EQ(0, canonical.status) << canonical;
     }
 
     const Result compact = Run("format " + Quoted(file));
@@ -157,6 +170,12 @@ TEST_F(ZelciTool, ExamplesReadOrFailAsNamed) {
     EXPECT_EQ(bad, r.out.empty()) << r;
     if (bad) {
       EXPECT_EQ(0u, r.err.find("zelci: " + file)) << r;
+    }
+    // Every good example passes check: comments, spacing and other forms are notes.
+    const Result check = Run("check " + Quoted(file));
+    EXPECT_EQ(bad ? 1 : 0, check.status) << check;
+    if (!bad) {
+      EXPECT_EQ(0u, check.out.find(file + ": reads as ")) << check;
     }
   }
 }
@@ -230,25 +249,26 @@ TEST_F(ZelciTool, HelpOnEveryCommandAndVersion) {
             version.out);
 }
 
-TEST_F(ZelciTool, InputsThatCannotBeReadAreNamedAndExitOne) {
+TEST_F(ZelciTool, InputsThatCannotBeReadExitTwoAndEmptyOnesOne) {
   const std::string missing = Path("missing.xml");
   const std::string empty = Write("empty.xml", "");
   struct Case {
     std::string input;    // shell text after the command
+    int status;
     std::string message;  // the whole of standard error
   };
   const std::vector<Case> cases = {
-      {Quoted(dir_), "zelci: cannot read '" + dir_ + "': Is a directory\n"},
-      {Quoted(missing), "zelci: cannot read '" + missing + "': No such file or directory\n"},
-      {Quoted(empty), "zelci: " + empty + " is empty: no document to read\n"},
-      {"- < /dev/null", "zelci: standard input is empty: no document to read\n"},
-      {"< /dev/null", "zelci: standard input is empty: no document to read\n"},
+      {Quoted(dir_), 2, "zelci: cannot read '" + dir_ + "': Is a directory\n"},
+      {Quoted(missing), 2, "zelci: cannot read '" + missing + "': No such file or directory\n"},
+      {Quoted(empty), 1, "zelci: " + empty + " is empty: no document to read\n"},
+      {"- < /dev/null", 1, "zelci: standard input is empty: no document to read\n"},
+      {"< /dev/null", 1, "zelci: standard input is empty: no document to read\n"},
   };
   for (const char* command : {"inspect", "inspect --json", "check", "format"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(command) + " " + c.input);
       const Result r = Run(std::string(command) + " " + c.input);
-      EXPECT_EQ(1, r.status) << r;
+      EXPECT_EQ(c.status, r.status) << r;
       EXPECT_EQ("", r.out);
       EXPECT_EQ(c.message, r.err);
     }
@@ -260,11 +280,11 @@ TEST_F(ZelciTool, UnreadableFileIsNamed) {
   const std::string file = Write("unreadable.xml", "<EventConfig/>");
   ASSERT_EQ(0, chmod(file.c_str(), 0));
   const Result r = Run("inspect " + Quoted(file));
-  EXPECT_EQ(1, r.status) << r;
+  EXPECT_EQ(2, r.status) << r;
   EXPECT_EQ("zelci: cannot read '" + file + "': Permission denied\n", r.err);
 }
 
-TEST_F(ZelciTool, WriteErrorsExitOne) {
+TEST_F(ZelciTool, WriteErrorsExitTwo) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   const std::string doc = kExamples + "/job-configuration.xml";
   const std::string commands[] = {"sample version",
@@ -278,7 +298,7 @@ TEST_F(ZelciTool, WriteErrorsExitOne) {
   for (const std::string& command : commands) {
     SCOPED_TRACE(command);
     const Result r = Run(command + " > /dev/full");
-    EXPECT_EQ(1, r.status) << r;
+    EXPECT_EQ(2, r.status) << r;
     EXPECT_EQ("zelci: cannot write to standard output: No space left on device\n", r.err);
   }
 }
@@ -366,7 +386,7 @@ TEST_F(ZelciTool, SeveralFilesEachReportedByName) {
   const std::string missing = Path("missing.xml");
   const Result text =
       Run("inspect " + Quoted(event) + " " + Quoted(missing) + " - < " + Quoted(version));
-  EXPECT_EQ(1, text.status) << text;
+  EXPECT_EQ(2, text.status) << text;
   EXPECT_EQ("==> " + event + " <==\n" + Run("inspect " + Quoted(event)).out + "\n" +
                 "==> standard input <==\n" + Run("inspect " + Quoted(version)).out,
             text.out);
@@ -395,7 +415,7 @@ TEST_F(ZelciTool, SeveralFilesEachReportedByName) {
   EXPECT_EQ(0u, named.out.find("{\"file\":{\"base64\":\"")) << named;
 }
 
-TEST_F(ZelciTool, CheckSaysWhereTheWriterDiffers) {
+TEST_F(ZelciTool, CheckCanonicalSaysWhereTheWriterDiffers) {
   const std::string decl = "<?xml version=\"1.0\"?>";
   const std::string written =
       decl + "<EventConfig><V1 isSupported=\"true\" path=\"p\"/></EventConfig>";
@@ -403,34 +423,35 @@ TEST_F(ZelciTool, CheckSaysWhereTheWriterDiffers) {
     const char* name;
     std::string document;
     int status;
-    std::string out;  // after "FILE: "
+    std::string out;  // after "FILE" and the position, or ": reads as event-config"
   };
   const std::vector<Case> cases = {
-      {"identical", written, 0, "identical\n"},
-      {"final line end", written + "\n", 0, "identical\n"},
+      {"identical", written, 0, ": reads as event-config (identical to the writer's text)\n"},
+      {"final line end", written + "\n", 0,
+       ": reads as event-config (identical to the writer's text)\n"},
       {"flag as 1", decl + "<EventConfig><V1 isSupported=\"1\" path=\"p\"/></EventConfig>", 1,
-       "differs at byte offset 51 (line 1, column 52)\n"
+       ":1:52: differs from the writer's text at byte offset 51\n"
        "  document: \xe2\x80\xa6'Config><V1 isSupported=\"1\" path=\"p\"/></EventConfig>' (end)\n"
        "  writer:   \xe2\x80\xa6'Config><V1 isSupported=\"true\" path=\"p\"/></EventConfig>' "
        "(end)\n"},
       {"no declaration", "<EventConfig><V1 isSupported=\"true\" path=\"p\"/></EventConfig>", 1,
-       "differs at byte offset 1 (line 1, column 2)\n"
+       ":1:2: differs from the writer's text at byte offset 1\n"
        "  document: '<EventConfig><V1 isSupported=\"true\" path='\xe2\x80\xa6\n"
        "  writer:   '<?xml version=\"1.0\"?><EventConfig><V1 isS'\xe2\x80\xa6\n"},
       {"line ends", decl + "\n<EventConfig>\n<V1 isSupported=\"true\" path=\"p\"/></EventConfig>",
        1,
-       "differs at byte offset 21 (line 1, column 22)\n"
+       ":1:22: differs from the writer's text at byte offset 21\n"
        "  document: '<?xml version=\"1.0\"?>\\n<EventConfig>\\n<V1 isSupported=\"true\" "
        "pa'\xe2\x80\xa6\n"
        "  writer:   '<?xml version=\"1.0\"?><EventConfig><V1 isSupported=\"true\" "
        "path'\xe2\x80\xa6\n"},
       {"two line ends", written + "\n\n", 1,
-       "differs at byte offset 81 (line 1, column 82)\n"
+       ":1:82: differs from the writer's text at byte offset 81\n"
        "  document: \xe2\x80\xa6'path=\"p\"/></EventConfig>\\n' (end)\n"
        "  writer:   \xe2\x80\xa6'path=\"p\"/></EventConfig>' (end)\n"},
       {"unknown attribute",
        decl + "<EventConfig><V1 isSupported=\"true\" path=\"p\" extra=\"\"/></EventConfig>", 1,
-       "differs at byte offset 65 (line 1, column 66)\n"
+       ":1:66: differs from the writer's text at byte offset 65\n"
        "  document: \xe2\x80\xa6'upported=\"true\" path=\"p\" extra=\"\"/></EventConfig>' (end)\n"
        "  writer:   \xe2\x80\xa6'upported=\"true\" path=\"p\"/></EventConfig>' (end)\n"},
   };
@@ -439,19 +460,154 @@ TEST_F(ZelciTool, CheckSaysWhereTheWriterDiffers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = Write(std::string(c.name) + ".xml", c.document);
-    const Result r = Run("check " + Quoted(file));
+    const Result r = Run("check --canonical " + Quoted(file));
     EXPECT_EQ(c.status, r.status) << r;
-    EXPECT_EQ(file + ": " + c.out, r.out);
+    // The verdict, the notes, then where the bytes first differ.
+    const std::string verdict =
+        file + (c.status == 0 ? "" : ": reads as event-config, but is not the writer's text\n");
+    EXPECT_EQ(0u, r.out.find(verdict)) << r;
+    const std::string tail = file + c.out;
+    ASSERT_GE(r.out.size(), tail.size()) << r;
+    EXPECT_EQ(tail, r.out.substr(r.out.size() - tail.size())) << r;
     EXPECT_EQ("", r.err);
     all += " " + Quoted(file);
-    expected += file + ": " + c.out;
+    expected += r.out;
   }
   // Several files, one that does not read among them: each reported, exit 1.
   const std::string broken = Write("broken.xml", "<EventConfig><V1/></EventConfig>");
-  const Result r = Run("check" + all + " " + Quoted(broken));
+  const Result r = Run("check --canonical" + all + " " + Quoted(broken));
   EXPECT_EQ(1, r.status) << r;
   EXPECT_EQ(expected, r.out);
-  EXPECT_EQ(0u, r.err.find("zelci: " + broken + " does not read as event-config:\n")) << r;
+  EXPECT_EQ(0u, r.err.find("zelci: " + broken)) << r;
+}
+
+TEST_F(ZelciTool, CheckNotesWhatARoundTripWouldNotKeep) {
+  // Each document reads (exit 0); the note names what, where (the line and column of the
+  // marker's first byte) and why.
+  const std::string decl = "<?xml version=\"1.0\"?>";
+  const std::string open = decl + "<EventConfig><V1 ";
+  const std::string close = "/></EventConfig>";
+  struct Case {
+    const char* name;
+    std::string document;
+    std::string marker;  // where the note points
+    std::string note;
+  };
+  const std::string refuse = ", which strict XML 1.0 parsers refuse the document for";
+  const std::vector<Case> cases = {
+      {"unknown attribute", open + "isSupported=\"true\" path=\"p\" extra=\"\"" + close, "extra",
+       "attribute 'extra' of element 'V1' is not read by the record; a round trip drops it"},
+      {"unknown element", open + "isSupported=\"true\" path=\"p\"/><V2/></EventConfig>", "<V2",
+       "element 'V2' in element 'EventConfig' is not read; a round trip drops it"},
+      {"second V1", open + "isSupported=\"true\" path=\"p\"/><V1 x=\"\"/></EventConfig>", "<V1 x",
+       "element 'V1' in element 'EventConfig' is not read; a round trip drops it"},
+      {"comment", decl + "<!-- c --><EventConfig><V1 isSupported=\"true\" path=\"p\"" + close,
+       "<!--", "comment is not kept"},
+      {"processing instruction",
+       decl + "<EventConfig><?pi x?><V1 isSupported=\"true\" path=\"p\"" + close, "<?pi",
+       "processing instruction '<?pi x?>' in element 'EventConfig' is not kept"},
+      {"1 for true", open + "isSupported=\"1\" path=\"p\"" + close, "1\"",
+       "attribute 'isSupported' of element 'V1' holds '1': a boolean written as 1 or 0; the "
+       "writer writes 'true'"},
+      {"single quotes", open + "isSupported='true' path='p'" + close, "isSupported",
+       "attributes of element 'V1' in single quotes (2, the first here); the writer writes "
+       "double quotes"},
+      {"spacing in a tag", open + "isSupported = \"true\" path=\"p\"" + close, "isSupported",
+       "attributes of element 'V1' spaced otherwise ('isSupported'); the writer writes one "
+       "space before each and none around '='"},
+      {"space before />", open + "isSupported=\"true\" path=\"p\" " + close, "<V1",
+       "white space before the end of the tag of element 'V1'; the writer writes none"},
+      {"line ends", decl + "<EventConfig>\n<V1 isSupported=\"true\" path=\"p\"/>\n</EventConfig>",
+       "\n", "white space between elements (2 places, the first here); the writer writes none"},
+      {"no declaration", "<EventConfig><V1 isSupported=\"true\" path=\"p\"" + close, "<",
+       "no XML declaration; the writer writes '<?xml version=\"1.0\"?>'"},
+      {"order", open + "path=\"p\" isSupported=\"true\"" + close, "<V1",
+       "the attributes of element 'V1' are in another order than the writer's"},
+      {"references", open + "isSupported=\"true\" path=\"a&gt;b\"" + close, "a&gt;",
+       "attribute 'path' of element 'V1' is written with other references 'a&gt;b'; the writer "
+       "writes 'a>b'"},
+      {"line end in a value", open + "isSupported=\"true\" path=\"a\nb\"" + close, "a\nb",
+       "attribute 'path' of element 'V1' holds a tab or line end, which is read as a space; the "
+       "writer writes 'a b'"},
+      {"C0 control", open + "isSupported=\"true\" path=\"a\x01\"" + close, "\x01",
+       "control character U+0001 in attribute 'path' of element 'V1'" + refuse},
+      {"U+FFFF", open + "isSupported=\"true\" path=\"\xef\xbf\xbf\"" + close, "\xef",
+       "U+FFFF in attribute 'path' of element 'V1'" + refuse},
+      {"not UTF-8", open + "isSupported=\"true\" path=\"caf\xe9\"" + close, "\xe9",
+       "byte 0xE9, not UTF-8, in attribute 'path' of element 'V1'" + refuse},
+      {"reference to a control", open + "isSupported=\"true\" path=\"&#27;\"" + close, "&#27;",
+       "a character reference to a control character in attribute 'path' of element 'V1'" +
+           refuse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Write("doc.xml", c.document);
+    const Result r = Run("check " + Quoted(file));
+    EXPECT_EQ(0, r.status) << r;
+    EXPECT_EQ(0u, r.out.find(file + ": reads as event-config (")) << r;
+    const std::size_t at = c.document.find(c.marker);
+    const std::size_t lineStart = c.document.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t line = static_cast<std::size_t>(
+        std::count(c.document.begin(), c.document.begin() + static_cast<long>(at), '\n') + 1);
+    const std::size_t column = lineStart == std::string::npos ? at + 1 : at - lineStart;
+    EXPECT_NE(std::string::npos, r.out.find("\n" + file + ":" + std::to_string(line) + ":" +
+                                            std::to_string(column) + ": note: " + c.note + "\n"))
+        << r;
+    EXPECT_EQ("", r.err);
+  }
+
+  // What the records themselves do not keep, and forms their readers take, in the examples.
+  const struct {
+    const char* file;
+    const char* note;
+  } examples[] = {
+      {"/job-configuration-isEncrypted-contradicts.xml",
+       "attribute 'isEncrypted' of element 'JobConfiguration' holds 'true': derived from "
+       "jobKeyId when written and never read: this value disagrees with jobKeyId; a round trip "
+       "writes 'false'"},
+      {"/lenient/job-configuration-short-forms.xml",
+       "element 'JobConfiguration' lacks attribute 'isEncrypted'; a round trip writes 'false'"},
+      {"/lenient/job-configuration-short-forms.xml",
+       "attribute 'objType' of element 'Filter' holds '007': a number with leading zeros or a "
+       "sign; the writer writes '7'"},
+      {"/lenient/job-configuration-short-forms.xml",
+       "attribute 'recType' of element 'Filter' holds '-1': a negative code, read as its "
+       "unsigned 32-bit value; the writer writes '4294967295'"},
+      {"/lenient/job-configuration-short-forms.xml",
+       "attribute 'createTime' of element 'JobConfiguration' holds '2026-03-14T02:30:05Z': a "
+       "date-time without fraction digits; the writer writes '2026-03-14T02:30:05.000000Z'"},
+      {"/lenient/product-info-handwritten.xml",
+       "attribute 'ProductId' of element 'ZelProductInfo' holds "
+       "'{D2A4F8C1-3E6B-4F09-8C7A-51B9E0D3A6F7}': another form of the same GUID (braces, "
+       "case); the writer writes 'd2a4f8c1-3e6b-4f09-8c7a-51b9e0d3a6f7'"},
+      {"/lenient/session-stateChanged-ignored.xml",
+       "attribute 'stateChanged' of element 'SessionInfo' holds 'whenever': written by the "
+       "record and never read (a session read back holds the default); a round trip writes "
+       "'1970-01-01T00:00:00.000000Z'"},
+  };
+  for (const auto& example : examples) {
+    SCOPED_TRACE(example.note);
+    const Result r = Run("check " + Quoted(kExamples + example.file));
+    EXPECT_EQ(0, r.status) << r;
+    EXPECT_NE(std::string::npos, r.out.find(": note: " + std::string(example.note) + "\n")) << r;
+  }
+}
+
+TEST_F(ZelciTool, CheckShowsHostileInputEscaped) {
+  // A value and a file name that would clear the screen and forge a verdict line.
+  const std::string name = "x\nforged.xml: reads as event-config\x1b[2J";
+  const std::string file = Write(name, std::string("<?xml version=\"1.0\"?><EventConfig><V1 ") +
+                                           "isSupported=\"1\" path=\"\x1b[2J\xe2\x80\xae\"/>" +
+                                           "<!-- \n --></EventConfig>");
+  const Result r = Run("check " + Quoted(file));
+  EXPECT_EQ(0, r.status) << r;
+  const std::string shown = Path("x\\nforged.xml: reads as event-config\\x1b[2J");
+  for (const std::string& line : Lines(r.out)) {
+    EXPECT_EQ(0u, line.find(shown + ":")) << line;
+    EXPECT_EQ(std::string::npos, line.find('\x1b')) << line;
+    EXPECT_EQ(std::string::npos, line.find("\xe2\x80\xae")) << line;
+  }
+  EXPECT_NE(std::string::npos, r.out.find("\\x1b[2J\\u202e")) << r;
 }
 
 TEST_F(ZelciTool, FormatGoesThroughTheXmlComponent) {

@@ -1,10 +1,13 @@
 // The commands: sample, inspect, check and format.
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "exc/exc.h"
+#include "findings.h"
+#include "scan.h"
 #include "tool.h"
 #include "xmlpp/xmlpp.h"
 #include "zelci.h"
@@ -39,41 +42,44 @@ const RecordKind* KindOfDocument(const std::string& text, const Options& options
   return nullptr;
 }
 
-// Reads the input whole; an empty input is no document. Prints why and returns false when
-// there is nothing to read.
-bool ReadDocument(const std::string& argument, Document& doc) {
+// Reads the input whole; an empty input is no document. Prints why and returns the exit
+// status when there is nothing to read (kExitTrouble: the input cannot be read; kExitFailed:
+// it holds no document), 0 otherwise.
+int ReadDocument(const std::string& argument, Document& doc) {
   doc.name = DisplayName(argument);
   doc.kind = nullptr;
   std::string error;
   if (!ReadInput(argument, doc.text, error)) {
     std::cerr << "zelci: " << error << '\n';
-    return false;
+    return kExitTrouble;
   }
   if (doc.text.empty()) {
     std::cerr << "zelci: " << doc.name << " is empty: no document to read\n";
-    return false;
+    return kExitFailed;
   }
-  return true;
+  return 0;
 }
 
 // ReadDocument, then the document's kind: --kind, or the one its root element names.
-bool LoadRecordDocument(const std::string& argument, const DocumentOptions& options,
-                        Document& doc) {
-  if (!ReadDocument(argument, doc)) return false;
+int LoadRecordDocument(const std::string& argument, const DocumentOptions& options,
+                       Document& doc) {
+  const int status = ReadDocument(argument, doc);
+  if (status != 0) return status;
   doc.kind = options.kind;
-  if (doc.kind) return true;
+  if (doc.kind) return 0;
   std::string rootName;
   try {
     doc.kind = KindOfDocument(doc.text, options.record, rootName);
   } catch (const std::exception& e) {
     PrintFailure(std::cerr, doc.name + " does not read:", e);
-    return false;
+    return kExitFailed;
   }
   if (!doc.kind) {
     std::cerr << "zelci: " << doc.name << ": no record kind has the root element "
               << exc::QuoteForMessage(rootName) << " (use --kind)\n";
+    return kExitFailed;
   }
-  return doc.kind != nullptr;
+  return 0;
 }
 
 void ReadFailed(const Document& doc, const std::exception& e) {
@@ -82,8 +88,9 @@ void ReadFailed(const Document& doc, const std::exception& e) {
 
 // Loads each input's record document and passes it to each, which returns false for a
 // document that fails its command; what each throws is reported as the document not reading
-// as its kind. The exit status: 1 when any input did not load or failed. Stops when standard
-// output fails (the caller reports that).
+// as its kind. The exit status: the highest of the inputs' (2 when one could not be read, 1
+// when one did not load or failed). Stops when standard output fails (the caller reports
+// that).
 template <typename Each>
 int ForEachDocument(const std::vector<std::string>& inputs, const DocumentOptions& options,
                     Each each) {
@@ -93,15 +100,16 @@ int ForEachDocument(const std::vector<std::string>& inputs, const DocumentOption
     std::cout.flush();
     if (!std::cout) break;
     Document doc;
-    if (!LoadRecordDocument(argument, options, doc)) {
-      status = kExitFailed;
+    const int loaded = LoadRecordDocument(argument, options, doc);
+    if (loaded != 0) {
+      status = std::max(status, loaded);
       continue;
     }
     try {
-      if (!each(argument, doc)) status = kExitFailed;
+      if (!each(argument, doc)) status = std::max(status, kExitFailed);
     } catch (const std::exception& e) {
       ReadFailed(doc, e);
-      status = kExitFailed;
+      status = std::max(status, kExitFailed);
     }
   }
   return status;
@@ -144,17 +152,33 @@ int Inspect(const std::vector<std::string>& inputs, const DocumentOptions& optio
   });
 }
 
-int Check(const std::vector<std::string>& inputs, const DocumentOptions& options) {
+int Check(const std::vector<std::string>& inputs, const DocumentOptions& options,
+          bool canonical) {
   return ForEachDocument(inputs, options, [&](const std::string&, const Document& doc) {
     const std::string written = doc.kind->rewrite(doc.text, options.record);
     const std::string text = WithoutFinalLineEnd(doc.text);
-    const Difference d = FirstDifference(text, written);
-    if (d.same) {
-      std::cout << doc.name << ": identical\n";
-      return true;
+    const std::vector<Finding> findings = RoundTripFindings(text, written, *doc.kind);
+    const bool same = text == written;
+    const std::string notes = std::to_string(findings.size()) +
+                              (findings.size() == 1 ? " note" : " notes");
+    std::cout << doc.name << ": reads as " << doc.kind->name;
+    if (same) {
+      std::cout << " (identical to the writer's text" << (findings.empty() ? "" : "; " + notes)
+                << ")\n";
+    } else if (canonical) {
+      std::cout << ", but is not the writer's text\n";
+    } else {
+      std::cout << " (" << notes << " on what a round trip would not keep)\n";
     }
-    std::cout << doc.name << ": differs at byte offset " << d.offset << " (line " << d.line
-              << ", column " << d.column << ")\n"
+    for (const Finding& finding : findings) {
+      const Position at = PositionOf(text, finding.offset);
+      std::cout << doc.name << ':' << at.line << ':' << at.column << ": note: " << finding.text
+                << '\n';
+    }
+    if (same || !canonical) return true;
+    const Difference d = FirstDifference(text, written);
+    std::cout << doc.name << ':' << d.line << ':' << d.column
+              << ": differs from the writer's text at byte offset " << d.offset << '\n'
               << "  document: " << Excerpt(text, d.offset) << '\n'
               << "  writer:   " << Excerpt(written, d.offset) << '\n';
     return false;
@@ -163,7 +187,8 @@ int Check(const std::vector<std::string>& inputs, const DocumentOptions& options
 
 int Format(const std::string& input, bool indent) {
   Document doc;
-  if (!ReadDocument(input, doc)) return kExitFailed;
+  const int status = ReadDocument(input, doc);
+  if (status != 0) return status;
   std::string text;
   try {
     text = xmlpp::CXmlDocument::Unserialize(doc.text).Serialize(indent);

@@ -110,7 +110,7 @@ int FinishOutput(int status) {
   if (!std::cout) {
     std::cerr << "zelci: cannot write to standard output"
               << (errno ? std::string(": ") + std::strerror(errno) : std::string()) << '\n';
-    return zelci::kExitFailed;
+    return zelci::kExitTrouble;
   }
   return status;
 }
@@ -146,7 +146,8 @@ int Run(int argc, char** argv) {
                        "the root element of a version document (default: Version)")
           ->type_name("NAME");
   sample->footer(KindList() +
-                 "\nExit status: 0 done; 1 the sample cannot be written; 2 usage error.");
+                 "\nExit status: 0 done; 1 the sample cannot be written; 2 trouble (output\n"
+                 "fails, usage error).");
 
   bool json = false;
   DocumentArguments inspectArguments;
@@ -165,17 +166,29 @@ int Run(int argc, char** argv) {
       "\nExit status: 0 every document read; 1 one did not; 2 usage error.");
 
   DocumentArguments checkArguments;
-  CLI::App* check =
-      app.add_subcommand("check", "read documents, write their records back, compare the bytes");
+  bool canonical = false;
+  CLI::App* check = app.add_subcommand(
+      "check", "say whether documents read as their records, and what a round trip loses");
   AddDocumentArguments(*check, checkArguments);
+  check->add_flag("--canonical", canonical,
+                  "fail a document that is not exactly the text the writer gives");
   check->footer(
-      "Each document is read with its record's reader and the record written back with its\n"
-      "writer. Prints 'FILE: identical', or 'FILE: differs at byte offset N (line L, column\n"
-      "C)' and an excerpt of the document and of the writer's text at that place (quoted,\n"
-      "control characters escaped; \xe2\x80\xa6 where the text goes on, (end) where it ends). One\n"
-      "final line end of the file is not counted: the writer writes none.\n\n"
-      "Exit status: 0 every document identical; 1 one differs or does not read; 2 usage\n"
-      "error.");
+      "Each document is read with its record's reader: the verdict, on a line of its own,\n"
+      "is 'FILE: reads as KIND' or a message on standard error. Under it, one line\n"
+      "'FILE:LINE:COLUMN: note: ...' for each thing that a round trip through the record\n"
+      "would not keep: attributes and elements the record does not read, values it does\n"
+      "not keep (a session's stateChanged, a job's isEncrypted that disagrees with its\n"
+      "jobKeyId), comments and processing instructions, forms the reader takes but the\n"
+      "writer does not write (leading zeros, GUIDs in braces, 1/0 for booleans, single\n"
+      "quotes, spacing, references), and characters that strict XML 1.0 parsers refuse\n"
+      "the document for (C0 controls but tab, LF and CR, U+FFFE, U+FFFF, bytes that are\n"
+      "not UTF-8). Notes do not fail the check. One final line end of the file is not\n"
+      "counted: the writer writes none.\n\n"
+      "--canonical fails a document that is not exactly the writer's text, and shows\n"
+      "where the two first differ: an excerpt of each (quoted, escaped; \xe2\x80\xa6 where\n"
+      "the text goes on, (end) where it ends).\n\n"
+      "Exit status: 0 every document reads (and, with --canonical, is the writer's text);\n"
+      "1 one does not; 2 trouble (an input cannot be read, output fails, usage error).");
 
   bool indent = false;
   std::string formatFile = zelci::kStdinArgument;
@@ -189,11 +202,13 @@ int Run(int argc, char** argv) {
       "well-formed document is taken, its elements, attributes and texts kept; comments,\n"
       "processing instructions and white space between elements are dropped. The compact\n"
       "form is the one the records' writers give.\n\n"
-      "Exit status: 0 done; 1 the document does not read; 2 usage error.");
+      "Exit status: 0 done; 1 the document does not read; 2 trouble (the input cannot be\n"
+      "read, output fails, usage error).");
   app.footer(KindList() +
-             "\nExit status: 0 done; 1 a document does not read, check found a difference,\n"
-             "or output failed; 2 usage error. 'zelci help COMMAND' or 'zelci COMMAND --help'\n"
-             "prints a command's help.");
+             "\nExit status: 0 done; 1 a document does not read (or, for check --canonical, is\n"
+             "not the writer's text); 2 trouble: an input cannot be read, output fails, or a\n"
+             "usage error. 'zelci help COMMAND' or 'zelci COMMAND --help' prints a command's\n"
+             "help.");
 
   if (argc < 2) {
     std::cerr << app.help();
@@ -228,7 +243,7 @@ int Run(int argc, char** argv) {
       return FinishOutput(zelci::Inspect(inspectArguments.files, options, json));
     } else if (check->parsed()) {
       const zelci::DocumentOptions options = ToDocumentOptions(checkArguments);
-      return FinishOutput(zelci::Check(checkArguments.files, options));
+      return FinishOutput(zelci::Check(checkArguments.files, options, canonical));
     } else if (format->parsed()) {
       return FinishOutput(zelci::Format(formatFile, indent));
     } else {

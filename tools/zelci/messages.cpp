@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exc/exc.h"
+#include "scan.h"
 #include "tool.h"
 
 namespace zelci {
@@ -52,16 +53,8 @@ Difference FirstDifference(const std::string& a, const std::string& b) {
   const std::size_t common = std::min(a.size(), b.size());
   const std::size_t offset = static_cast<std::size_t>(
       std::mismatch(a.begin(), a.begin() + common, b.begin()).first - a.begin());
-  Difference d{a.size() == b.size() && offset == common, offset, 1, 1};
-  std::size_t lineStart = 0;
-  for (std::size_t i = 0; i < offset; ++i) {
-    if (a[i] == '\n') {
-      ++d.line;
-      lineStart = i + 1;
-    }
-  }
-  d.column = offset - lineStart + 1;
-  return d;
+  const Position at = PositionOf(a, offset);
+  return Difference{a.size() == b.size() && offset == common, offset, at.line, at.column};
 }
 
 std::string Excerpt(const std::string& text, std::size_t offset) {

@@ -14,8 +14,9 @@
 namespace zelci {
 
 // Exit statuses: 0 done (for check: every document identical).
-const int kExitFailed = 1;  // an input does not read, a document differs, output failed
-const int kExitUsage = 2;   // the command line is wrong
+const int kExitFailed = 1;   // a document does not read (or, for check --canonical, differs)
+const int kExitTrouble = 2;  // the command line is wrong, an input cannot be read, output failed
+const int kExitUsage = kExitTrouble;
 
 // Inputs are named by their command-line argument; "-" is standard input.
 const char* const kStdinArgument = "-";
@@ -62,7 +63,10 @@ struct DocumentOptions {
 };
 int Sample(const RecordKind& kind, const Options& options);
 int Inspect(const std::vector<std::string>& inputs, const DocumentOptions& options, bool json);
-int Check(const std::vector<std::string>& inputs, const DocumentOptions& options);
+// check: the verdict per document (reads as its kind, or not), then the notes of
+// RoundTripFindings. With canonical, a document that is not the writer's exact text fails.
+int Check(const std::vector<std::string>& inputs, const DocumentOptions& options,
+          bool canonical);
 int Format(const std::string& input, bool indent);
 
 }  // namespace zelci
