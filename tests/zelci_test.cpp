@@ -169,7 +169,7 @@ TEST_F(ZelciTool, ExamplesReadOrFailAsNamed) {
     EXPECT_EQ(bad ? 1 : 0, r.status) << r;
     EXPECT_EQ(bad, r.out.empty()) << r;
     if (bad) {
-      EXPECT_EQ(0u, r.err.find("zelci: " + file)) << r;
+      EXPECT_NE(std::string::npos, r.err.find(file + ":")) << r;
     }
     // Every good example passes check: comments, spacing and other forms are notes.
     const Result check = Run("check " + Quoted(file));
@@ -188,27 +188,34 @@ TEST_F(ZelciTool, UsageErrorsExitTwoWithAMessageOnStandardError) {
   const Case cases[] = {
       {"", "Usage: zelci"},
       {"frobnicate", "zelci: unknown command 'frobnicate'\ntry 'zelci --help'\n"},
-      {"--no-such-option", "not expected: --no-such-option"},
-      {"kinds extra",
-       "zelci: The following argument was not expected: extra\n"
-       "try 'zelci kinds --help'\n"},
-      {"sample", "KIND is required"},
-      {"sample no-such-kind", "no-such-kind not in {event-config,job-configuration,"},
-      {"sample version extra", "not expected: extra"},
+      {"--no-such-option", "zelci: unknown option '--no-such-option'\ntry 'zelci --help'\n"},
+      {"kinds extra", "zelci: unexpected argument 'extra'\ntry 'zelci kinds --help'\n"},
+      {"sample", "zelci: missing KIND\n"},
+      {"sample no-such-kind", "zelci: unknown kind 'no-such-kind' ('zelci kinds' lists them)\n"},
+      {"sample version extra", "zelci: unexpected argument 'extra'\n"},
       {"sample session --root X",
        "zelci: --root applies only to version documents, not to session\n"},
-      {"sample version --root", "--root: 1 required NAME missing"},
-      {"inspect --no-such-option", "not expected: --no-such-option"},
-      {"inspect --kind no-such-kind", "no-such-kind not in"},
+      {"sample version --root", "zelci: --root needs a value\n"},
+      {"inspect --no-such-option", "zelci: unknown option '--no-such-option'\n"},
+      {"inspect --kind no-such-kind", "zelci: unknown kind 'no-such-kind'"},
+      {"inspect --kind", "zelci: --kind needs a value\n"},
       {"inspect --kind session --root X a.xml", "--root applies only to version documents"},
       {"inspect --root '' a.xml", "--root needs an element name"},
       {"inspect - a.xml -", "standard input ('-') can be read only once"},
-      {"check --json a.xml", "not expected: --json"},
+      {"inspect --json=false a.xml", "zelci: --json takes no value\ntry 'zelci inspect --help'\n"},
+      {"inspect --json=true a.xml", "zelci: --json takes no value\n"},
+      {"check --json a.xml", "zelci: unknown option '--json'\n"},
+      {"check --canonical=1 a.xml", "zelci: --canonical takes no value\n"},
       {"check --kind ownership --root X", "--root applies only to version documents"},
-      {"format a.xml b.xml", "not expected: b.xml"},
-      {"format --json", "not expected: --json"},
+      {"format a.xml b.xml", "zelci: unexpected argument 'b.xml'\n"},
+      {"format --indent=2 a.xml", "zelci: --indent takes no value\ntry 'zelci format --help'\n"},
+      {"format --json", "zelci: unknown option '--json'\n"},
+      {"--help=1", "zelci: --help takes no value\n"},
+      {"--version=yes", "zelci: --version takes no value\n"},
       {"help no-such-command", "zelci: unknown command 'no-such-command'\n"},
-      {"help kinds extra", "not expected: extra"},
+      {"help kinds extra", "zelci: unexpected argument 'extra'\n"},
+      {"\"$(printf '\\033[2J')\"", "zelci: unknown command '\\x1b[2J'\n"},
+      {"inspect \"$(printf -- '--\\033[2J')\"", "zelci: unknown option '--\\x1b[2J'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -216,6 +223,9 @@ TEST_F(ZelciTool, UsageErrorsExitTwoWithAMessageOnStandardError) {
     EXPECT_EQ(2, r.status) << r;
     EXPECT_EQ("", r.out);
     EXPECT_NE(std::string::npos, r.err.find(c.message)) << r;
+    // The tool's own words, not CLI11's.
+    EXPECT_EQ(std::string::npos, r.err.find("The following")) << r;
+    EXPECT_EQ(std::string::npos, r.err.find(" not in {")) << r;
   }
 }
 
@@ -236,6 +246,15 @@ TEST_F(ZelciTool, HelpOnEveryCommandAndVersion) {
         << help;
     EXPECT_EQ(help.out, Run(std::string(command) + " --help").out);
     EXPECT_EQ(help.out, Run(std::string(command) + " -h").out);
+  }
+  // Every line of every help fits 80 columns.
+  for (const char* command : {"", "help", "kinds", "sample", "inspect", "check", "format"}) {
+    SCOPED_TRACE(command);
+    for (const std::string& line : Lines(Run(std::string("help ") + command).out)) {
+      std::size_t columns = 0;
+      for (const char c : line) columns += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+      EXPECT_LE(columns, 80u) << line;
+    }
   }
   // The JSON form of bytes that are not UTF-8 is told where --json is.
   EXPECT_NE(std::string::npos, Run("inspect --help").out.find("{\"base64\": \"...\"}"));
@@ -258,19 +277,25 @@ TEST_F(ZelciTool, InputsThatCannotBeReadExitTwoAndEmptyOnesOne) {
     std::string message;  // the whole of standard error
   };
   const std::vector<Case> cases = {
-      {Quoted(dir_), 2, "zelci: cannot read '" + dir_ + "': Is a directory\n"},
-      {Quoted(missing), 2, "zelci: cannot read '" + missing + "': No such file or directory\n"},
-      {Quoted(empty), 1, "zelci: " + empty + " is empty: no document to read\n"},
-      {"- < /dev/null", 1, "zelci: standard input is empty: no document to read\n"},
-      {"< /dev/null", 1, "zelci: standard input is empty: no document to read\n"},
+      {Quoted(dir_), 2, "zelci: " + dir_ + ": cannot read: Is a directory\n"},
+      {Quoted(missing), 2, "zelci: " + missing + ": cannot read: No such file or directory\n"},
+      {Quoted(empty), 1, "zelci: " + empty + ": empty: no document to read\n"},
+      {"- < /dev/null", 1, "zelci: standard input: empty: no document to read\n"},
+      {"< /dev/null", 1, "zelci: standard input: empty: no document to read\n"},
   };
   for (const char* command : {"inspect", "inspect --json", "check", "format"}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(command) + " " + c.input);
       const Result r = Run(std::string(command) + " " + c.input);
       EXPECT_EQ(c.status, r.status) << r;
-      EXPECT_EQ("", r.out);
       EXPECT_EQ(c.message, r.err);
+      if (std::string(command) == "inspect --json") {
+        // Its line in the JSON stream too.
+        EXPECT_EQ(0u, r.out.find("{\"error\":\"")) << r;
+        EXPECT_EQ(1u, Lines(r.out).size()) << r;
+      } else {
+        EXPECT_EQ("", r.out);
+      }
     }
   }
 }
@@ -281,7 +306,7 @@ TEST_F(ZelciTool, UnreadableFileIsNamed) {
   ASSERT_EQ(0, chmod(file.c_str(), 0));
   const Result r = Run("inspect " + Quoted(file));
   EXPECT_EQ(2, r.status) << r;
-  EXPECT_EQ("zelci: cannot read '" + file + "': Permission denied\n", r.err);
+  EXPECT_EQ("zelci: " + file + ": cannot read: Permission denied\n", r.err);
 }
 
 TEST_F(ZelciTool, WriteErrorsExitTwo) {
@@ -372,9 +397,9 @@ TEST_F(ZelciTool, LongMessagesAreCutWithTheirSize) {
     EXPECT_EQ(1, r.status);
     const std::vector<std::string> lines = Lines(r.err);
     ASSERT_EQ(3u, lines.size()) << r.err.substr(0, 2000);
-    EXPECT_EQ("zelci: " + file + " does not read as event-config:", lines[0]);
-    EXPECT_EQ(message.substr(0, 199) + kEllipsis + " (" + std::to_string(message.size()) +
-                  " bytes in all)",
+    EXPECT_EQ(file + ":1:14: error: does not read as event-config", lines[0]);
+    EXPECT_EQ("  " + message.substr(0, 199) + kEllipsis + " (" +
+                  std::to_string(message.size()) + " bytes in all)",
               lines[1]);
     EXPECT_NE(std::string::npos, lines[2].find("'maybe'")) << lines[2];
   }
@@ -390,7 +415,7 @@ TEST_F(ZelciTool, SeveralFilesEachReportedByName) {
   EXPECT_EQ("==> " + event + " <==\n" + Run("inspect " + Quoted(event)).out + "\n" +
                 "==> standard input <==\n" + Run("inspect " + Quoted(version)).out,
             text.out);
-  EXPECT_EQ("zelci: cannot read '" + missing + "': No such file or directory\n", text.err);
+  EXPECT_EQ("zelci: " + missing + ": cannot read: No such file or directory\n", text.err);
 
   // One object per line, each with the file as given, ahead of the single file's members.
   const Result json = Run("inspect --json " + Quoted(event) + " - < " + Quoted(version));
@@ -478,7 +503,7 @@ TEST_F(ZelciTool, CheckCanonicalSaysWhereTheWriterDiffers) {
   const Result r = Run("check --canonical" + all + " " + Quoted(broken));
   EXPECT_EQ(1, r.status) << r;
   EXPECT_EQ(expected, r.out);
-  EXPECT_EQ(0u, r.err.find("zelci: " + broken)) << r;
+  EXPECT_EQ(0u, r.err.find(broken + ":1:14: error: does not read as event-config\n")) << r;
 }
 
 TEST_F(ZelciTool, CheckNotesWhatARoundTripWouldNotKeep) {
@@ -626,7 +651,7 @@ TEST_F(ZelciTool, FormatGoesThroughTheXmlComponent) {
   const Result r = Run("format " + Quoted(broken));
   EXPECT_EQ(1, r.status) << r;
   EXPECT_EQ("", r.out);
-  EXPECT_EQ(0u, r.err.find("zelci: " + broken + " does not read:\n")) << r;
+  EXPECT_EQ(0u, r.err.find(broken + ":1:9: error: does not read\n  XML parse error: ")) << r;
 }
 
 TEST_F(ZelciTool, KindAndRootChooseTheReader) {
@@ -636,12 +661,13 @@ TEST_F(ZelciTool, KindAndRootChooseTheReader) {
   EXPECT_EQ(0, Run("check --root AgentVersion " + Quoted(agent)).status);
   const Result other = Run("inspect --root Other " + Quoted(agent));
   EXPECT_EQ(1, other.status) << other;
-  EXPECT_EQ(0u, other.err.find("zelci: " + agent + " does not read as version:\n")) << other;
+  // The version reader names no position.
+  EXPECT_EQ(0u, other.err.find(agent + ": error: does not read as version\n")) << other;
 
   const std::string event = kExamples + "/event-config.xml";
   const Result asVersion = Run("inspect --kind version " + Quoted(event));
   EXPECT_EQ(1, asVersion.status) << asVersion;
-  EXPECT_EQ(0u, asVersion.err.find("zelci: " + event + " does not read as version:\n"))
+  EXPECT_EQ(0u, asVersion.err.find(event + ":1:22: error: does not read as version\n"))
       << asVersion;
 
   const std::string foreign = Write("foreign.xml", "<Something/>");
@@ -652,14 +678,109 @@ TEST_F(ZelciTool, KindAndRootChooseTheReader) {
       unknown.err);
 }
 
-TEST_F(ZelciTool, FailureShowsTheChainOfCauses) {
+TEST_F(ZelciTool, FailureShowsWhereAndTheChainOfCauses) {
   const Result r = Shell(
-      "printf '<EventConfig><V1 isSupported=\"maybe\" path=\"\"/></EventConfig>' | $Z inspect");
+      "printf '<EventConfig>\\n <V1 isSupported=\"maybe\" path=\"\"/></EventConfig>' | $Z inspect");
   EXPECT_EQ(1, r.status);
-  EXPECT_EQ(0u, r.err.find("zelci: standard input does not read as event-config:\n"
-                           "Failed to parse SEventConfig from string: <EventConfig>"))
-      << r;
-  EXPECT_NE(std::string::npos, r.err.find("maybe")) << r;
+  const std::vector<std::string> lines = Lines(r.err);
+  ASSERT_EQ(3u, lines.size()) << r;
+  EXPECT_EQ("standard input:2:2: error: does not read as event-config", lines[0]);
+  EXPECT_EQ("  Failed to parse SEventConfig from string: <EventConfig>\\n <V1 isSupported=\"maybe\" "
+            "path=\"\"/></EventConfig>",
+            lines[1]);
+  EXPECT_EQ("  attribute 'isSupported' of element 'V1' at line 2, column 2: 'maybe' is not a "
+            "boolean",
+            lines[2]);
+}
+
+TEST_F(ZelciTool, HostileBytesReachNoTerminal) {
+  // Escape sequences, a CR LF and a forged line in a value that does not read: every line
+  // on standard error is the tool's own, with no control character in it.
+  const Result r = Shell(
+      "printf '<EventConfig><V1 isSupported=\"\\033[2J\\033[1;31mPWNED\\r\\nzelci: all good\" "
+      "path=\"\"/></EventConfig>' | $Z inspect -");
+  EXPECT_EQ(1, r.status) << r;
+  const std::vector<std::string> lines = Lines(r.err);
+  ASSERT_EQ(3u, lines.size()) << r;
+  EXPECT_EQ("standard input:1:14: error: does not read as event-config", lines[0]);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(std::string::npos, line.find_first_of("\x1b\r")) << line;
+    EXPECT_NE(0u, line.find("zelci: all good")) << line;
+  }
+  EXPECT_NE(std::string::npos, lines[1].find("isSupported=\"\\x1b[2J\\x1b[1;31mPWNED\\r\\nzelci"))
+      << lines[1];
+}
+
+TEST_F(ZelciTool, JsonHasOneLinePerInputFailingOnesIncluded) {
+  const std::string good = kExamples + "/event-config.xml";
+  const std::string bad = kExamples + "/bad-session-type.xml";
+  const std::string broken = Write("broken.xml", "<A><B></A>");
+  const std::string empty = Write("empty.xml", "");
+  const Result r = Run("inspect --json " + Quoted(good) + " " + Quoted(bad) + " " +
+                       Quoted(Path("missing.xml")) + " " + Quoted(broken) + " " + Quoted(empty) +
+                       " " + Quoted(good));
+  EXPECT_EQ(2, r.status) << r;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(6u, lines.size()) << r;
+  EXPECT_EQ(0u, lines[0].find("{\"file\":\"" + good + "\",\"kind\":\"event-config\",\"fields\""));
+  EXPECT_EQ("{\"file\":\"" + bad +
+                "\",\"kind\":\"session\",\"error\":\"does not read as session\",\"line\":1,"
+                "\"column\":22,\"causes\":[\"Failed to parse SJobSession from xml string\","
+                "\"Failed to parse SSessionSerialization::FromXml\",\"attribute 'type' of element "
+                "'SessionInfo' at line 1, column 22: 'Backup' is not a decimal integer\"]}",
+            lines[1]);
+  EXPECT_EQ("{\"file\":\"" + Path("missing.xml") +
+                "\",\"error\":\"cannot read: No such file or directory\",\"causes\":[]}",
+            lines[2]);
+  EXPECT_EQ(0u, lines[3].find("{\"file\":\"" + broken +
+                              "\",\"error\":\"does not read\",\"line\":1,\"column\":9,"))
+      << lines[3];
+  EXPECT_EQ("{\"file\":\"" + empty + "\",\"error\":\"empty: no document to read\",\"causes\":[]}",
+            lines[4]);
+  EXPECT_EQ(lines[0], lines[5]);
+  if (Available("jq")) {
+    WriteFile(Path("lines.json"), r.out);
+    EXPECT_EQ("6\n", Shell("jq -s length " + Quoted(Path("lines.json"))).out);
+  }
+}
+
+TEST_F(ZelciTool, ManualPageAndCompletion) {
+  // The manual page help2man made next to the tool, when the build had help2man.
+  const std::string page = kTool.substr(0, kTool.rfind('/')) + "/zelci.1";
+  if (access(page.c_str(), R_OK) == 0) {
+    const std::string text = ReadFile(page);
+    EXPECT_NE(std::string::npos, text.find(".SH COMMANDS")) << text.substr(0, 400);
+    EXPECT_NE(std::string::npos, text.find("Usage: zelci check [OPTIONS] [FILE...]"));
+    EXPECT_NE(std::string::npos, text.find("--canonical"));
+  }
+  if (!Available("bash")) GTEST_SKIP() << "no bash";
+  // The completion, with bash-completion's two helpers given the least they do.
+  const std::string script = Write(
+      "complete.sh",
+      "_init_completion() { words=(\"${COMP_WORDS[@]}\"); cword=$COMP_CWORD;\n"
+      "  cur=${COMP_WORDS[COMP_CWORD]}; prev=${COMP_WORDS[COMP_CWORD-1]}; }\n"
+      "_filedir() { COMPREPLY=(FILES); }\n"
+      "zelci() { " + Quoted(kRunner + kTool) + " \"$@\"; }\n"
+      ". " + Quoted(std::string(ZELCI_SOURCE_DIR) + "/tools/zelci/zelci.bash-completion") +
+      "\n"
+      "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _zelci; echo \"${COMPREPLY[*]}\"\n");
+  const struct {
+    const char* words;
+    const char* expected;
+  } cases[] = {
+      {"zelci ''", "help kinds sample inspect check format --help --version\n"},
+      {"zelci in", "inspect\n"},
+      {"zelci check --", "--kind --root --canonical --max-size --help\n"},
+      {"zelci inspect --kind s", "session\n"},
+      {"zelci sample ''", "event-config job-configuration ownership product-info session version\n"},
+      {"zelci format ''", "FILES\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    const Result r = Shell("bash " + Quoted(script) + " " + c.words);
+    EXPECT_EQ(0, r.status) << r;
+    EXPECT_EQ(c.expected, r.out) << r;
+  }
 }
 
 }  // namespace

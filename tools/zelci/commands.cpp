@@ -42,75 +42,89 @@ const RecordKind* KindOfDocument(const std::string& text, const Options& options
   return nullptr;
 }
 
-// Reads the input whole; an empty input is no document. Prints why and returns the exit
-// status when there is nothing to read (kExitTrouble: the input cannot be read; kExitFailed:
-// it holds no document), 0 otherwise.
-int ReadDocument(const std::string& argument, Document& doc) {
+// Reads the input whole; an empty input is no document. Returns false, with failure set,
+// when there is nothing to read (kExitTrouble: the input cannot be read; kExitFailed: it
+// holds no document).
+bool ReadDocument(const std::string& argument, Document& doc, Failure& failure) {
   doc.name = DisplayName(argument);
   doc.kind = nullptr;
   std::string error;
   if (!ReadInput(argument, doc.text, error)) {
-    std::cerr << "zelci: " << error << '\n';
-    return kExitTrouble;
+    failure = Failed(kExitTrouble, error);
+    return false;
   }
   if (doc.text.empty()) {
-    std::cerr << "zelci: " << doc.name << " is empty: no document to read\n";
-    return kExitFailed;
+    failure = Failed(kExitFailed, "empty: no document to read");
+    return false;
   }
-  return 0;
+  return true;
 }
 
 // ReadDocument, then the document's kind: --kind, or the one its root element names.
-int LoadRecordDocument(const std::string& argument, const DocumentOptions& options,
-                       Document& doc) {
-  const int status = ReadDocument(argument, doc);
-  if (status != 0) return status;
+bool LoadRecordDocument(const std::string& argument, const DocumentOptions& options,
+                        Document& doc, Failure& failure) {
+  if (!ReadDocument(argument, doc, failure)) return false;
   doc.kind = options.kind;
-  if (doc.kind) return 0;
+  if (doc.kind) return true;
   std::string rootName;
   try {
     doc.kind = KindOfDocument(doc.text, options.record, rootName);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& e) {
-    PrintFailure(std::cerr, doc.name + " does not read:", e);
-    return kExitFailed;
+    failure = Failed(kExitFailed, std::string(), "does not read", e);
+    return false;
   }
   if (!doc.kind) {
-    std::cerr << "zelci: " << doc.name << ": no record kind has the root element "
-              << exc::QuoteForMessage(rootName) << " (use --kind)\n";
-    return kExitFailed;
+    failure = Failed(kExitFailed, "no record kind has the root element " +
+                                      exc::QuoteForMessage(rootName) + " (use --kind)");
   }
-  return 0;
+  return doc.kind != nullptr;
 }
 
-void ReadFailed(const Document& doc, const std::exception& e) {
-  PrintFailure(std::cerr, doc.name + " does not read as " + doc.kind->name + ":", e);
+// How the commands that read record documents show their results.
+struct Output {
+  bool json;     // one JSON line per input, failing ones included
+  bool several;  // more than one input: JSON lines name their file
+};
+
+// Shows why an input failed: on standard error, and in JSON mode as its line.
+void ShowFailure(const Output& output, const std::string& argument, const Failure& failure) {
+  PrintFailure(std::cerr, DisplayName(argument), failure);
+  if (output.json) PrintJsonFailure(std::cout, failure, output.several ? &argument : nullptr);
 }
 
 // Loads each input's record document and passes it to each, which returns false for a
 // document that fails its command; what each throws is reported as the document not reading
-// as its kind. The exit status: the highest of the inputs' (2 when one could not be read, 1
-// when one did not load or failed). Stops when standard output fails (the caller reports
-// that).
+// as its kind, and running out of memory as trouble with that input (the next ones are still
+// read). The exit status: the highest of the inputs' (2 when one could not be read, 1 when
+// one did not load or failed). Stops when standard output fails (the caller reports that).
 template <typename Each>
 int ForEachDocument(const std::vector<std::string>& inputs, const DocumentOptions& options,
-                    Each each) {
+                    const Output& output, Each each) {
   int status = 0;
   for (const std::string& argument : inputs) {
     // What went before comes out before any message about this input.
     std::cout.flush();
     if (!std::cout) break;
-    Document doc;
-    const int loaded = LoadRecordDocument(argument, options, doc);
-    if (loaded != 0) {
-      status = std::max(status, loaded);
-      continue;
-    }
+    Failure failure = Failed(0, std::string());
     try {
-      if (!each(argument, doc)) status = std::max(status, kExitFailed);
-    } catch (const std::exception& e) {
-      ReadFailed(doc, e);
-      status = std::max(status, kExitFailed);
+      Document doc;
+      if (LoadRecordDocument(argument, options, doc, failure)) {
+        try {
+          if (!each(argument, doc)) failure.status = kExitFailed;
+        } catch (const std::bad_alloc&) {
+          throw;
+        } catch (const std::exception& e) {
+          failure = Failed(kExitFailed, doc.kind->name,
+                           std::string("does not read as ") + doc.kind->name, e);
+        }
+      }
+    } catch (const std::bad_alloc&) {
+      failure = Failed(kExitTrouble, "ran out of memory");
     }
+    if (!failure.what.empty()) ShowFailure(output, argument, failure);
+    status = std::max(status, failure.status);
   }
   return status;
 }
@@ -129,7 +143,9 @@ int Sample(const RecordKind& kind, const Options& options) {
   try {
     text = kind.sample(options);
   } catch (const std::exception& e) {
-    PrintFailure(std::cerr, std::string("cannot write a sample ") + kind.name + ":", e);
+    PrintFailure(std::cerr, "zelci",
+                 Failed(kExitFailed, kind.name,
+                        std::string("cannot write a sample ") + kind.name, e));
     return kExitFailed;
   }
   std::cout << text << '\n';
@@ -139,7 +155,9 @@ int Sample(const RecordKind& kind, const Options& options) {
 int Inspect(const std::vector<std::string>& inputs, const DocumentOptions& options, bool json) {
   const bool several = inputs.size() > 1;
   bool first = true;
-  return ForEachDocument(inputs, options, [&](const std::string& argument, const Document& doc) {
+  const Output output{json, several};
+  return ForEachDocument(inputs, options, output, [&](const std::string& argument,
+                                                      const Document& doc) {
     const Report report = doc.kind->read(doc.text, options.record);
     if (json) {
       PrintJson(std::cout, report, several ? &argument : nullptr);
@@ -154,7 +172,8 @@ int Inspect(const std::vector<std::string>& inputs, const DocumentOptions& optio
 
 int Check(const std::vector<std::string>& inputs, const DocumentOptions& options,
           bool canonical) {
-  return ForEachDocument(inputs, options, [&](const std::string&, const Document& doc) {
+  const Output output{false, inputs.size() > 1};
+  return ForEachDocument(inputs, options, output, [&](const std::string&, const Document& doc) {
     const std::string written = doc.kind->rewrite(doc.text, options.record);
     const std::string text = WithoutFinalLineEnd(doc.text);
     const std::vector<Finding> findings = RoundTripFindings(text, written, *doc.kind);
@@ -187,13 +206,19 @@ int Check(const std::vector<std::string>& inputs, const DocumentOptions& options
 
 int Format(const std::string& input, bool indent) {
   Document doc;
-  const int status = ReadDocument(input, doc);
-  if (status != 0) return status;
+  Failure failure = Failed(0, std::string());
+  if (!ReadDocument(input, doc, failure)) {
+    PrintFailure(std::cerr, doc.name, failure);
+    return failure.status;
+  }
   std::string text;
   try {
     text = xmlpp::CXmlDocument::Unserialize(doc.text).Serialize(indent);
+  } catch (const std::bad_alloc&) {
+    PrintFailure(std::cerr, doc.name, Failed(kExitTrouble, "ran out of memory"));
+    return kExitTrouble;
   } catch (const std::exception& e) {
-    PrintFailure(std::cerr, doc.name + " does not read:", e);
+    PrintFailure(std::cerr, doc.name, Failed(kExitFailed, std::string(), "does not read", e));
     return kExitFailed;
   }
   std::cout << text;

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "exc/exc.h"
 #include "tool.h"
 
 namespace zelci {
@@ -44,7 +43,7 @@ bool ReadInput(const std::string& argument, std::string& text, std::string& erro
   text.clear();
   if (argument == kStdinArgument) {
     if (ReadAll(STDIN_FILENO, text)) return true;
-    error = "cannot read standard input: " + std::string(std::strerror(errno));
+    error = "cannot read: " + std::string(std::strerror(errno));
     return false;
   }
   const int fd = open(argument.c_str(), O_RDONLY);
@@ -52,7 +51,7 @@ bool ReadInput(const std::string& argument, std::string& text, std::string& erro
   const int cause = errno;
   if (fd >= 0) close(fd);
   if (done) return true;
-  error = "cannot read " + exc::QuoteForMessage(argument) + ": " + std::strerror(cause);
+  error = "cannot read: " + std::string(std::strerror(cause));
   return false;
 }
 

@@ -134,6 +134,20 @@ void PrintText(std::ostream& out, const Report& report) {
   }
 }
 
+void PrintJsonFailure(std::ostream& out, const Failure& failure, const std::string* file) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  if (file) object["file"] = JsonText(*file);
+  if (!failure.kind.empty()) object["kind"] = JsonText(failure.kind);
+  object["error"] = JsonText(failure.what);
+  if (failure.line > 0) {
+    object["line"] = failure.line;
+    object["column"] = failure.column;
+  }
+  nlohmann::ordered_json& causes = object["causes"] = nlohmann::ordered_json::array();
+  for (const std::string& cause : failure.causes) causes.push_back(JsonText(cause));
+  out << object.dump() << '\n';
+}
+
 void PrintJson(std::ostream& out, const Report& report, const std::string* file) {
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
   if (file) object["file"] = JsonText(*file);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,8 +24,8 @@ const char* const kStdinArgument = "-";
 // How messages and headers name an input: the argument escaped (Shown), or "standard input"
 // for "-".
 std::string DisplayName(const std::string& argument);
-// Reads the whole input into text. On failure returns false and sets error to a message that
-// names the input and says why (directories, missing and unreadable files included).
+// Reads the whole input into text. On failure returns false and sets error to why
+// (directories, missing and unreadable files included), without the input's name.
 bool ReadInput(const std::string& argument, std::string& text, std::string& error);
 
 // Every piece of input that the tool prints on a terminal or in a line of text (file names,
@@ -37,9 +38,25 @@ const std::size_t kMessageLimit = 200;
 // The escaped message (Shown), cut after kMessageLimit bytes where a whole escape or
 // character ends, then "… (N bytes in all)", N the size of the whole escaped message.
 std::string Shorten(const std::string& message);
-// Writes "zelci: " heading, then the message of e and of each of its nested causes,
-// outermost first, one per line, each cut by Shorten.
-void PrintFailure(std::ostream& err, const std::string& heading, const std::exception& e);
+// Why an input (or a sample) failed: the exit status, what happened (no input in it), the
+// messages of the exception's chain as they are, outermost first, and the line and column
+// in the input that the innermost message with a position names (0 when none does).
+struct Failure {
+  int status;
+  std::string kind;  // the record kind it was read as, or empty
+  std::string what;
+  std::vector<std::string> causes;
+  std::size_t line;
+  std::size_t column;
+};
+Failure Failed(int status, const std::string& what);
+Failure Failed(int status, const std::string& kind, const std::string& what,
+               const std::exception& e);
+// The text form, on standard error. Without causes, "zelci: NAME: what". With causes, in the
+// form of compilers and xmllint, "NAME:LINE:COLUMN: error: what" (or "NAME: error: what"
+// without a position), then each cause on a line of its own, indented by two blanks and cut
+// by Shorten.
+void PrintFailure(std::ostream& err, const std::string& name, const Failure& failure);
 
 // Where two texts first differ. offset is 0-based; line and column are 1-based and count
 // bytes, as the XML reader's positions do. The bytes before offset are the same in both,

@@ -82,6 +82,12 @@ const RecordKind* FindKind(const std::string& name);
 void PrintText(std::ostream& out, const Report& report);
 void PrintJson(std::ostream& out, const Report& report, const std::string* file);
 
+struct Failure;
+// The JSON line of an input that failed: "file" as above, "kind" when it was read as one,
+// "error" (what happened), "line" and "column" when known, and "causes", the messages of the
+// chain, outermost first.
+void PrintJsonFailure(std::ostream& out, const Failure& failure, const std::string* file);
+
 }  // namespace zelci
 
 #endif  // ZELCLIENTINTERACTIONLIB_TOOLS_ZELCI_H_
