@@ -783,6 +783,109 @@ TEST_F(ZelciTool, ManualPageAndCompletion) {
   }
 }
 
+TEST_F(ZelciTool, InputsLargerThanTheLimitAreRefusedByName) {
+  const std::string event = kExamples + "/event-config.xml";
+  const std::string large = Write("large.xml", ReadFile(event) + "<!--" + std::string(2048, ' ') + "-->");
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"inspect --max-size 1K " + Quoted(large), 2,
+       "zelci: " + large + ": larger than the limit of 1024 bytes (--max-size raises it)\n"},
+      {"check --max-size 2047 " + Quoted(large), 2,
+       "zelci: " + large + ": larger than the limit of 2047 bytes (--max-size raises it)\n"},
+      {"format --max-size 1K - < " + Quoted(large), 2,
+       "zelci: standard input: larger than the limit of 1024 bytes (--max-size raises it)\n"},
+      {"check --max-size 3K " + Quoted(large), 0, ""},
+      // /dev/zero is read up to the default limit, and the next input is still read.
+      {"inspect /dev/zero " + Quoted(event), 2,
+       "zelci: /dev/zero: larger than the limit of 67108864 bytes (--max-size raises it)\n"},
+      {"inspect --max-size 0 " + Quoted(event), 2,
+       "zelci: --max-size needs a positive number of bytes, with K, M or G for KiB, MiB or GiB, "
+       "not '0'\n"},
+      {"inspect --max-size 1T " + Quoted(event), 2, "not '1T'\n"},
+      {"format --max-size=99999999999999999999 " + Quoted(event), 2,
+       "not '99999999999999999999'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result r = Run(c.arguments);
+    EXPECT_EQ(c.status, r.status) << r;
+    if (c.err.empty()) {
+      EXPECT_EQ("", r.err);
+    } else {
+      EXPECT_NE(std::string::npos, r.err.find(c.err)) << r;
+    }
+  }
+  EXPECT_EQ("==> " + event + " <==\n" + Run("inspect " + Quoted(event)).out,
+            Run("inspect /dev/zero " + Quoted(event)).out);
+}
+
+// Runs the tool with its address space capped at limit KiB, where the cap holds: not where a
+// sanitizer's shadow memory would not fit under it.
+class ZelciToolCapped : public ZelciTool {
+ protected:
+  bool Capped(const std::string& limit) {
+    return Shell("ulimit -v " + limit + " && $Z kinds >/dev/null").status == 0;
+  }
+};
+
+TEST_F(ZelciToolCapped, MemoryExhaustionIsThatInputsTroubleAndTheRunGoesOn) {
+  const std::string cap = "200000";  // KiB
+  if (!Capped(cap)) GTEST_SKIP() << "the tool does not start under ulimit -v " << cap;
+  // A session whose log text takes more memory to read than the cap leaves.
+  std::string session = Run("sample session").out;
+  session.insert(session.find("logText=\"") + 9, std::string(60u << 20, 'x'));
+  const std::string big = Write("big.xml", session);
+  const std::string event = kExamples + "/event-config.xml";
+  const std::string files = Quoted(event) + " " + Quoted(big) + " " + Quoted(event);
+  for (const char* command : {"inspect --max-size 100M", "inspect --json --max-size 100M",
+                              "check --max-size 100M"}) {
+    SCOPED_TRACE(command);
+    const Result r = Shell("ulimit -v " + cap + "; $Z " + command + " " + files);
+    EXPECT_EQ(2, r.status) << r.err;
+    EXPECT_EQ("zelci: " + big + ": ran out of memory\n", r.err);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_FALSE(lines.empty());
+    // The inputs after it are still read: the last line is the event configuration's.
+    const bool check = std::string(command).compare(0, 5, "check") == 0;
+    EXPECT_NE(std::string::npos, lines.back().find(check ? event + ":1:35: note:" : "events & notices"))
+        << lines.back();
+    if (std::string(command).find("--json") != std::string::npos) {
+      ASSERT_EQ(3u, lines.size());
+      EXPECT_EQ("{\"file\":\"" + big + "\",\"error\":\"ran out of memory\",\"causes\":[]}",
+                lines[1]);
+    }
+  }
+  // format: trouble, not "does not read".
+  const Result format = Shell("ulimit -v " + cap + "; $Z format --max-size 100M " + Quoted(big));
+  EXPECT_EQ(2, format.status);
+  EXPECT_EQ("zelci: " + big + ": ran out of memory\n", format.err);
+}
+
+TEST_F(ZelciToolCapped, IndentedFormIsWrittenAsItGoes) {
+  // 20,000 nested elements: 48 KB compact, 400 MB indented, far more than the cap.
+  const std::string cap = "100000";  // KiB
+  if (!Capped(cap)) GTEST_SKIP() << "the tool does not start under ulimit -v " << cap;
+  const std::size_t depth = 20000;
+  std::string doc = "<A>";
+  for (std::size_t i = 0; i < depth; ++i) doc += "<B>";
+  for (std::size_t i = 0; i < depth; ++i) doc += "</B>";
+  doc += "</A>";
+  const std::string file = Write("nested.xml", doc);
+  const Result r =
+      Shell("ulimit -v " + cap + "; $Z format --indent " + Quoted(file) + " | wc -c");
+  EXPECT_EQ("", r.err);
+  // The declaration's line; "<A>" and "</A>" on lines of their own; each B at depth d with
+  // d tabs before its start and its end tag, but the innermost, which is "<B />" alone.
+  std::size_t expected = 22 + 4 + 5;
+  for (std::size_t d = 1; d < depth; ++d) expected += (d + 4) + (d + 5);
+  expected += depth + 6;
+  EXPECT_EQ(std::to_string(expected) + "\n", r.out);
+}
+
 }  // namespace
 
 #endif  // ZELCI_TOOL

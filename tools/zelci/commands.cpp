@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,11 +46,12 @@ const RecordKind* KindOfDocument(const std::string& text, const Options& options
 // Reads the input whole; an empty input is no document. Returns false, with failure set,
 // when there is nothing to read (kExitTrouble: the input cannot be read; kExitFailed: it
 // holds no document).
-bool ReadDocument(const std::string& argument, Document& doc, Failure& failure) {
+bool ReadDocument(const std::string& argument, std::size_t maxSize, Document& doc,
+                  Failure& failure) {
   doc.name = DisplayName(argument);
   doc.kind = nullptr;
   std::string error;
-  if (!ReadInput(argument, doc.text, error)) {
+  if (!ReadInput(argument, maxSize, doc.text, error)) {
     failure = Failed(kExitTrouble, error);
     return false;
   }
@@ -63,7 +65,7 @@ bool ReadDocument(const std::string& argument, Document& doc, Failure& failure) 
 // ReadDocument, then the document's kind: --kind, or the one its root element names.
 bool LoadRecordDocument(const std::string& argument, const DocumentOptions& options,
                         Document& doc, Failure& failure) {
-  if (!ReadDocument(argument, doc, failure)) return false;
+  if (!ReadDocument(argument, options.maxSize, doc, failure)) return false;
   doc.kind = options.kind;
   if (doc.kind) return true;
   std::string rootName;
@@ -129,13 +131,6 @@ int ForEachDocument(const std::vector<std::string>& inputs, const DocumentOption
   return status;
 }
 
-// A file usually ends with a line end that the writer, which writes none, does not produce:
-// the text without that one final "\n".
-std::string WithoutFinalLineEnd(const std::string& text) {
-  if (!text.empty() && text[text.size() - 1] == '\n') return text.substr(0, text.size() - 1);
-  return text;
-}
-
 }  // namespace
 
 int Sample(const RecordKind& kind, const Options& options) {
@@ -157,8 +152,9 @@ int Inspect(const std::vector<std::string>& inputs, const DocumentOptions& optio
   bool first = true;
   const Output output{json, several};
   return ForEachDocument(inputs, options, output, [&](const std::string& argument,
-                                                      const Document& doc) {
+                                                      Document& doc) {
     const Report report = doc.kind->read(doc.text, options.record);
+    std::string().swap(doc.text);  // the report holds what is shown: the text can go
     if (json) {
       PrintJson(std::cout, report, several ? &argument : nullptr);
     } else {
@@ -173,9 +169,12 @@ int Inspect(const std::vector<std::string>& inputs, const DocumentOptions& optio
 int Check(const std::vector<std::string>& inputs, const DocumentOptions& options,
           bool canonical) {
   const Output output{false, inputs.size() > 1};
-  return ForEachDocument(inputs, options, output, [&](const std::string&, const Document& doc) {
+  return ForEachDocument(inputs, options, output, [&](const std::string&, Document& doc) {
     const std::string written = doc.kind->rewrite(doc.text, options.record);
-    const std::string text = WithoutFinalLineEnd(doc.text);
+    // A file usually ends with a line end that the writer, which writes none, does not
+    // produce: that one final "\n" is not counted.
+    if (!doc.text.empty() && doc.text[doc.text.size() - 1] == '\n') doc.text.pop_back();
+    const std::string& text = doc.text;
     const std::vector<Finding> findings = RoundTripFindings(text, written, *doc.kind);
     const bool same = text == written;
     const std::string notes = std::to_string(findings.size()) +
@@ -204,16 +203,22 @@ int Check(const std::vector<std::string>& inputs, const DocumentOptions& options
   });
 }
 
-int Format(const std::string& input, bool indent) {
+int Format(const std::string& input, bool indent, std::size_t maxSize) {
   Document doc;
   Failure failure = Failed(0, std::string());
-  if (!ReadDocument(input, doc, failure)) {
+  if (!ReadDocument(input, maxSize, doc, failure)) {
     PrintFailure(std::cerr, doc.name, failure);
     return failure.status;
   }
+  // The component reads the document and writes it compact; the indented form is made from
+  // that as it is written.
   std::string text;
   try {
-    text = xmlpp::CXmlDocument::Unserialize(doc.text).Serialize(indent);
+    text = xmlpp::CXmlDocument::Unserialize(doc.text).Serialize(false);
+    std::string().swap(doc.text);
+    if (indent && !WriteIndented(text, std::cout)) {
+      throw std::runtime_error("the compact form does not parse again");
+    }
   } catch (const std::bad_alloc&) {
     PrintFailure(std::cerr, doc.name, Failed(kExitTrouble, "ran out of memory"));
     return kExitTrouble;
@@ -221,8 +226,7 @@ int Format(const std::string& input, bool indent) {
     PrintFailure(std::cerr, doc.name, Failed(kExitFailed, std::string(), "does not read", e));
     return kExitFailed;
   }
-  std::cout << text;
-  if (text.empty() || text[text.size() - 1] != '\n') std::cout << '\n';
+  if (!indent) std::cout << text << '\n';
   return 0;
 }
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,9 +83,9 @@ bool HoldsRawWhiteSpace(const std::string& raw) {
 
 class CComparison {
  public:
-  CComparison(const std::string& text, const ScannedDocument& doc, const ScannedDocument& back,
-              const RecordKind& kind)
-      : text_(text), doc_(doc), back_(back), kind_(kind) {}
+  CComparison(const std::string& text, const ScannedDocument& doc, const std::string& written,
+              const ScannedDocument& back, const RecordKind& kind)
+      : text_(text), doc_(doc), written_(written), back_(back), kind_(kind) {}
 
   std::vector<Finding> Run() {
     if (doc_.declaration != back_.declaration) {
@@ -133,20 +136,24 @@ class CComparison {
     switch (content.kind) {
       case ScannedContent::Element:
         break;
-      case ScannedContent::Text:
-        if (content.raw.find_first_not_of(" \t\n\r") == std::string::npos) {
+      case ScannedContent::Text: {
+        const std::size_t solid = text_.find_first_not_of(" \t\n\r", content.offset);
+        if (solid >= content.offset + content.size) {
           if (spaceCount_++ == 0) firstSpace_ = content.offset;
         } else {
-          Add(content.offset, "text " + Quoted(content.raw) + in + " is not read");
+          Add(content.offset, "text " + Quoted(content.Raw(text_)) + in + " is not read");
         }
         break;
+      }
       case ScannedContent::Comment:
         Add(content.offset, "comment" + in + " is not kept");
         break;
-      case ScannedContent::Instruction:
-        Add(content.offset, (content.raw.compare(0, 2, "<!") == 0 ? "DOCTYPE " : "processing instruction ") +
-                                Quoted(content.raw.substr(0, 40)) + in + " is not kept");
+      case ScannedContent::Instruction: {
+        const std::string raw = text_.substr(content.offset, std::min<std::size_t>(content.size, 40));
+        Add(content.offset, (raw.compare(0, 2, "<!") == 0 ? "DOCTYPE " : "processing instruction ") +
+                                Quoted(raw) + in + " is not kept");
         break;
+      }
       case ScannedContent::CData:
         Add(content.offset, "CDATA section" + in + " is not read");
         break;
@@ -158,7 +165,7 @@ class CComparison {
     const ScannedElement& mine = doc_.elements[d];
     const ScannedElement& theirs = back_.elements[w];
     Attributes(mine, theirs);
-    if (!mine.spaceBeforeClose.empty()) {
+    if (mine.spaceBeforeClose) {
       Add(mine.offset, "white space before the end of the tag of element " + Quoted(mine.name) +
                            "; the writer writes none");
     }
@@ -166,8 +173,10 @@ class CComparison {
       Add(mine.offset, "element " + Quoted(mine.name) + " has an end tag; the writer writes " +
                            Quoted("<" + mine.name + "/>"));
     }
-    // Children are matched by name in order: the writer writes each kind of child in order.
+    // Children are matched by name in order: the writer writes each kind of child in order,
+    // so the search for a name goes on from where its last match was.
     std::vector<bool> taken(theirs.content.size(), false);
+    std::map<std::string, std::size_t> next;
     for (const ScannedContent& content : mine.content) {
       if (content.kind != ScannedContent::Element) {
         Content(content, &mine);
@@ -175,15 +184,18 @@ class CComparison {
       }
       const ScannedElement& child = doc_.elements[content.element];
       bool matched = false;
-      for (std::size_t i = 0; i < theirs.content.size() && !matched; ++i) {
+      std::size_t& from = next[child.name];
+      for (std::size_t i = from; i < theirs.content.size() && !matched; ++i) {
         const ScannedContent& other = theirs.content[i];
-        if (taken[i] || other.kind != ScannedContent::Element ||
+        if (other.kind != ScannedContent::Element ||
             back_.elements[other.element].name != child.name) {
           continue;
         }
         taken[i] = matched = true;
+        from = i + 1;
         Element(content.element, other.element);
       }
+      if (!matched) from = theirs.content.size();
       if (!matched) {
         Add(child.offset, "element " + Quoted(child.name) + " in element " + Quoted(mine.name) +
                               " is not read; a round trip drops it");
@@ -202,31 +214,44 @@ class CComparison {
     std::vector<std::size_t> order;  // where each attribute of mine stands in theirs
     Tally spaced;
     Tally quoted;
+    std::map<std::string, std::size_t> index;  // theirs by name
+    for (std::size_t i = 0; i < theirs.attributes.size(); ++i) {
+      index.emplace(theirs.attributes[i].name, i);
+    }
+    std::set<std::string> present;  // the names of mine
     for (const ScannedAttribute& attribute : mine.attributes) {
-      const auto found = std::find_if(
-          theirs.attributes.begin(), theirs.attributes.end(),
-          [&](const ScannedAttribute& other) { return other.name == attribute.name; });
+      present.insert(attribute.name);
+      const auto at = index.find(attribute.name);
+      const auto found = at == index.end() ? theirs.attributes.end()
+                                           : theirs.attributes.begin() +
+                                                 static_cast<std::ptrdiff_t>(at->second);
       const std::string name = AttributeName(attribute, mine);
-      if (attribute.spaceBefore != " " || attribute.spacedEquals) spaced.Count(attribute);
+      if (attribute.spaced) spaced.Count(attribute);
       if (attribute.quote == '\'') quoted.Count(attribute);
       if (found == theirs.attributes.end()) {
         Add(attribute.offset, name + " is not read by the record; a round trip drops it");
         continue;
       }
       order.push_back(static_cast<std::size_t>(found - theirs.attributes.begin()));
-      if (attribute.value != found->value) {
+      const std::string value = attribute.Value(text_);
+      const std::string theirValue = found->Value(written_);
+      if (value != theirValue) {
         const char* reason = kind_.note ? kind_.note(mine.name, attribute.name) : nullptr;
         Add(attribute.valueOffset,
-            name + " holds " + Quoted(attribute.value) + ": " +
-                (reason ? std::string(reason) + "; a round trip writes " + Quoted(found->value)
-                        : ValueNote(attribute.value, found->value)));
-      } else if (HoldsRawWhiteSpace(attribute.raw)) {
-        Add(attribute.valueOffset, name + " holds a tab or line end, which is read as a space; "
-                                   "the writer writes " + Quoted(found->raw));
-      } else if (attribute.raw != found->raw) {
-        Add(attribute.valueOffset, name + " is written with other references " +
-                                       Quoted(attribute.raw) + "; the writer writes " +
-                                       Quoted(found->raw));
+            name + " holds " + Quoted(value) + ": " +
+                (reason ? std::string(reason) + "; a round trip writes " + Quoted(theirValue)
+                        : ValueNote(value, theirValue)));
+      } else {
+        const std::string raw = attribute.Raw(text_);
+        const std::string theirRaw = found->Raw(written_);
+        if (HoldsRawWhiteSpace(raw)) {
+          Add(attribute.valueOffset, name + " holds a tab or line end, which is read as a "
+                                     "space; the writer writes " + Quoted(theirRaw));
+        } else if (raw != theirRaw) {
+          Add(attribute.valueOffset, name + " is written with other references " +
+                                         Quoted(raw) + "; the writer writes " +
+                                         Quoted(theirRaw));
+        }
       }
     }
     const std::string of = " of element " + Quoted(mine.name);
@@ -238,30 +263,28 @@ class CComparison {
                            " are in another order than the writer's");
     }
     for (const ScannedAttribute& other : theirs.attributes) {
-      const bool present = std::any_of(
-          mine.attributes.begin(), mine.attributes.end(),
-          [&](const ScannedAttribute& attribute) { return attribute.name == other.name; });
-      if (!present) {
+      if (present.count(other.name) == 0) {
         Add(mine.offset, "element " + Quoted(mine.name) + " lacks attribute " +
-                             Quoted(other.name) + "; a round trip writes " + Quoted(other.value));
+                             Quoted(other.name) + "; a round trip writes " +
+                             Quoted(other.Value(written_)));
       }
     }
   }
 
-  // Where offset lies: in an attribute's value, or in (the tag or content of) an element.
+  // Where offset lies: in an attribute's value, or in (the tag or content of) the element
+  // that starts last before it. Elements are in the order of their offsets.
   std::string Place(std::size_t offset) const {
-    std::string place = "outside the root element";
-    for (const ScannedElement& element : doc_.elements) {
-      if (element.offset > offset) break;
-      place = "in element " + Quoted(element.name);
-      for (const ScannedAttribute& attribute : element.attributes) {
-        if (offset >= attribute.valueOffset &&
-            offset < attribute.valueOffset + attribute.raw.size()) {
-          return "in " + AttributeName(attribute, element);
-        }
+    const auto after = std::upper_bound(
+        doc_.elements.begin(), doc_.elements.end(), offset,
+        [](std::size_t at, const ScannedElement& element) { return at < element.offset; });
+    if (after == doc_.elements.begin()) return "outside the root element";
+    const ScannedElement& element = *(after - 1);
+    for (const ScannedAttribute& attribute : element.attributes) {
+      if (offset >= attribute.valueOffset && offset < attribute.valueOffset + attribute.rawSize) {
+        return "in " + AttributeName(attribute, element);
       }
     }
-    return place;
+    return "in element " + Quoted(element.name);
   }
 
   // Characters that XML 1.0 does not allow: C0 controls but tab, LF and CR; U+FFFE and
@@ -298,10 +321,10 @@ class CComparison {
     }
     for (const ScannedElement& element : doc_.elements) {
       for (const ScannedAttribute& attribute : element.attributes) {
-        for (const char c : attribute.value) {
+        for (const char c : attribute.Value(text_)) {
           const unsigned byte = static_cast<unsigned char>(c);
           if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r' &&
-              attribute.raw.find(c) == std::string::npos) {
+              attribute.Raw(text_).find(c) == std::string::npos) {
             Add(attribute.valueOffset, "a character reference to a control character in " +
                                            AttributeName(attribute, element) + refuse);
             break;
@@ -329,6 +352,7 @@ class CComparison {
 
   const std::string& text_;
   const ScannedDocument& doc_;
+  const std::string& written_;
   const ScannedDocument& back_;
   const RecordKind& kind_;
   std::vector<Finding> findings_;
@@ -342,7 +366,7 @@ std::vector<Finding> RoundTripFindings(const std::string& text, const std::strin
                                        const RecordKind& kind) {
   const ScannedDocument doc = Scan(text);
   const ScannedDocument back = Scan(written);
-  std::vector<Finding> findings = CComparison(text, doc, back, kind).Run();
+  std::vector<Finding> findings = CComparison(text, doc, written, back, kind).Run();
   if (findings.empty() && text != written) {
     // Nothing the comparison names, and yet the bytes differ: say where, not nothing.
     const Difference d = FirstDifference(text, written);

@@ -35,6 +35,12 @@ const char* const kJsonForm =
     "padded base64 (RFC 4648), which Python's base64.b64decode and jq's @base64d\n"
     "decode.\n";
 
+// The exit status 2 of the commands that read documents.
+const char* const kTroubleStatus =
+    "2 trouble: an input cannot be read, is larger than --max-size (64M unless told)\n"
+    "or runs out of memory (the other inputs are still read), output fails, or a\n"
+    "usage error.";
+
 std::string KindList() {
   std::string out = "Kinds:\n";
   for (const zelci::RecordKind& kind : zelci::Kinds()) {
@@ -60,9 +66,30 @@ const zelci::RecordKind& KindNamed(const std::string& name) {
 struct DocumentArguments {
   std::string kind;
   std::string root;
+  std::string maxSize;
   std::vector<std::string> files;
   CLI::Option* rootOption;
 };
+
+// --max-size, the limit on what one input may hold.
+void AddMaxSize(CLI::App& command, std::string& size) {
+  command
+      .add_option("--max-size", size,
+                  "refuse an input of more than SIZE bytes (K, M, G: KiB, MiB, GiB; "
+                  "default 64M)")
+      ->type_name("SIZE");
+}
+
+// The limit that --max-size gives, or the default.
+std::size_t MaxSize(const std::string& text) {
+  if (text.empty()) return zelci::kDefaultMaxSize;
+  std::size_t size = 0;
+  if (!zelci::ParseSize(text, size)) {
+    throw UsageError("--max-size needs a positive number of bytes, with K, M or G for KiB, "
+                     "MiB or GiB, not " + exc::QuoteForMessage(text));
+  }
+  return size;
+}
 
 void AddDocumentArguments(CLI::App& command, DocumentArguments& arguments) {
   command.add_option("FILE", arguments.files, "documents to read; '-' or none: standard input")
@@ -77,6 +104,7 @@ void AddDocumentArguments(CLI::App& command, DocumentArguments& arguments) {
           .add_option("--root", arguments.root,
                       "the root element a version document must have (default: any root)")
           ->type_name("NAME");
+  AddMaxSize(command, arguments.maxSize);
 }
 
 // --root applies to version documents only: refused with any other --kind.
@@ -98,6 +126,7 @@ zelci::DocumentOptions ToDocumentOptions(DocumentArguments& arguments) {
   zelci::DocumentOptions options;
   options.kind = arguments.kind.empty() ? nullptr : &KindNamed(arguments.kind);
   options.record.root = arguments.root;
+  options.maxSize = MaxSize(arguments.maxSize);
   return options;
 }
 
@@ -168,8 +197,7 @@ int Run(int argc, char** argv) {
       "still read. Input that the tool prints in a message or table is escaped (\\\\,\n"
       "\\n, \\xNN, \\uNNNN), so that no input can break a line or move the cursor.\n\n" +
       std::string(kJsonForm) +
-      "\nExit status: 0 every document read; 1 one did not; 2 trouble (an input cannot\n"
-      "be read, output fails, usage error).");
+      "\nExit status: 0 every document read; 1 one did not;\n" + kTroubleStatus);
 
   DocumentArguments checkArguments;
   bool canonical = false;
@@ -194,8 +222,7 @@ int Run(int argc, char** argv) {
       "where the two first differ: an excerpt of each (quoted, escaped; \xe2\x80\xa6 where the\n"
       "text goes on, (end) where it ends).\n\n"
       "Exit status: 0 every document reads (and, with --canonical, is the writer's\n"
-      "text); 1 one does not; 2 trouble (an input cannot be read, output fails, usage\n"
-      "error).");
+      "text); 1 one does not;\n" + std::string(kTroubleStatus));
 
   bool indent = false;
   std::string formatFile = zelci::kStdinArgument;
@@ -204,18 +231,20 @@ int Run(int argc, char** argv) {
   format->add_option("FILE", formatFile, "the document; '-' or none: standard input")
       ->type_name("");
   format->add_flag("--indent", indent, "indent with tabs, one element per line");
+  std::string formatMaxSize;
+  AddMaxSize(*format, formatMaxSize);
   format->footer(
       "The document is parsed and written again by the XML component, not by a record:\n"
       "any well-formed document is taken, its elements, attributes and texts kept;\n"
       "comments, processing instructions and white space between elements are dropped.\n"
-      "The compact form is the one the records' writers give.\n\n"
-      "Exit status: 0 done; 1 the document does not read; 2 trouble (the input cannot\n"
-      "be read, output fails, usage error).");
+      "The compact form is the one the records' writers give; the indented form is\n"
+      "written as it goes, so its size (which grows with the square of the nesting)\n"
+      "takes no memory.\n\n"
+      "Exit status: 0 done; 1 the document does not read;\n" + std::string(kTroubleStatus));
   app.footer(KindList() +
              "\nExit status: 0 done; 1 a document does not read (or, for check --canonical, is\n"
-             "not the writer's text); 2 trouble: an input cannot be read, output fails, or a\n"
-             "usage error. 'zelci help COMMAND' or 'zelci COMMAND --help' prints a command's\n"
-             "help.");
+             "not the writer's text);\n" + kTroubleStatus +
+             "\n'zelci help COMMAND' or 'zelci COMMAND --help' prints a command's help.");
 
   if (argc < 2) {
     std::cerr << zelci::WrapHelp(app.help());
@@ -257,7 +286,7 @@ int Run(int argc, char** argv) {
       const zelci::DocumentOptions options = ToDocumentOptions(checkArguments);
       return FinishOutput(zelci::Check(checkArguments.files, options, canonical));
     } else if (format->parsed()) {
-      return FinishOutput(zelci::Format(formatFile, indent));
+      return FinishOutput(zelci::Format(formatFile, indent, MaxSize(formatMaxSize)));
     } else {
       throw UsageError("a command is required");
     }

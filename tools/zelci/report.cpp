@@ -47,34 +47,41 @@ std::string Base64(const std::string& bytes) {
   return out;
 }
 
-// Whether nlohmann-json's serializer takes text as a string: exactly when it is valid UTF-8
-// (no overlong forms, surrogates or code points beyond U+10FFFF).
-bool IsUtf8(const std::string& text) {
+// The JSON form of a text: a JSON string when nlohmann-json's serializer takes it, which it
+// does exactly when the text is valid UTF-8 (no overlong forms, surrogates or code points
+// beyond U+10FFFF), and otherwise {"base64": "..."}.
+nlohmann::ordered_json JsonText(const std::string& text) {
   try {
     nlohmann::json(text).dump();
-    return true;
+    return text;
   } catch (const nlohmann::json::type_error&) {
-    return false;
+    nlohmann::ordered_json bytes = nlohmann::ordered_json::object();
+    bytes["base64"] = Base64(text);
+    return bytes;
   }
 }
 
-nlohmann::ordered_json JsonText(const std::string& text) {
-  if (IsUtf8(text)) return text;
-  nlohmann::ordered_json bytes = nlohmann::ordered_json::object();
-  bytes["base64"] = Base64(text);
-  return bytes;
+// The same, appended to out with one copy of the text at a time.
+void WriteJsonText(std::string& out, const std::string& text) {
+  try {
+    out += nlohmann::json(text).dump();
+  } catch (const nlohmann::json::type_error&) {
+    out += "{\"base64\":\"" + Base64(text) + "\"}";
+  }
 }
 
-nlohmann::ordered_json JsonValue(const Value& value) {
+void WriteJsonValue(std::string& out, const Value& value) {
   switch (value.kind) {
     case Value::Number:
-      return value.number;
+      out += std::to_string(value.number);
+      return;
     case Value::Flag:
-      return value.number != 0;
+      out += value.number != 0 ? "true" : "false";
+      return;
     case Value::Text:
       break;
   }
-  return JsonText(value.text);
+  WriteJsonText(out, value.text);
 }
 
 }  // namespace
@@ -148,23 +155,52 @@ void PrintJsonFailure(std::ostream& out, const Failure& failure, const std::stri
   out << object.dump() << '\n';
 }
 
-void PrintJson(std::ostream& out, const Report& report, const std::string* file) {
-  nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  if (file) object["file"] = JsonText(*file);
-  object["kind"] = JsonText(report.kind);
-  nlohmann::ordered_json& fields = object["fields"] = nlohmann::ordered_json::object();
-  for (const auto& field : report.fields) fields[field.first] = JsonValue(field.second);
-  for (const Table& table : report.tables) {
-    nlohmann::ordered_json& rows = object[table.name] = nlohmann::ordered_json::array();
-    for (const auto& row : table.rows) {
-      nlohmann::ordered_json line = nlohmann::ordered_json::object();
-      for (std::size_t c = 0; c < row.size() && c < table.columns.size(); ++c) {
-        line[table.columns[c]] = JsonValue(row[c]);
-      }
-      rows.push_back(std::move(line));
-    }
+// The line is built value by value, rather than as one JSON object that is then dumped: the
+// text is the same, and no third copy of every value is held. It is written only when whole,
+// so an input that runs out of memory half-way leaves no half line in the stream.
+void PrintJson(std::ostream& stream, const Report& report, const std::string* file) {
+  std::string out;
+  out += '{';
+  if (file) {
+    out += "\"file\":";
+    WriteJsonText(out, *file);
+    out += ',';
   }
-  out << object.dump() << '\n';
+  out += "\"kind\":";
+  WriteJsonText(out, report.kind);
+  out += ",\"fields\":{";
+  const char* separator = "";
+  for (const auto& field : report.fields) {
+    out += separator;
+    separator = ",";
+    WriteJsonText(out, field.first);
+    out += ':';
+    WriteJsonValue(out, field.second);
+  }
+  out += '}';
+  for (const Table& table : report.tables) {
+    out += ',';
+    WriteJsonText(out, table.name);
+    out += ":[";
+    const char* rowSeparator = "";
+    for (const auto& row : table.rows) {
+      out += rowSeparator;
+      out += '{';
+      rowSeparator = ",";
+      const char* cellSeparator = "";
+      for (std::size_t c = 0; c < row.size() && c < table.columns.size(); ++c) {
+        out += cellSeparator;
+        cellSeparator = ",";
+        WriteJsonText(out, table.columns[c]);
+        out += ':';
+        WriteJsonValue(out, row[c]);
+      }
+      out += '}';
+    }
+    out += ']';
+  }
+  out += "}\n";
+  stream << out;
 }
 
 }  // namespace zelci

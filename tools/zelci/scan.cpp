@@ -97,14 +97,14 @@ class CScanner {
       const std::size_t start = pos_;
       if (text_[pos_] != '<') {
         const std::size_t end = std::min(text_.find('<', pos_), text_.size());
-        Add(open, {ScannedContent::Text, start, text_.substr(start, end - start), 0});
+        Add(open, {ScannedContent::Text, start, end - start, 0});
         pos_ = end;
       } else if (Starts("<?")) {
-        const std::string raw = Through("?>");
-        if (start == 0 && raw.compare(0, 6, "<?xml ") == 0) {
-          doc_.declaration = raw;
+        const std::size_t size = Through("?>");
+        if (start == 0 && text_.compare(0, 6, "<?xml ") == 0) {
+          doc_.declaration = text_.substr(0, size);
         } else {
-          Add(open, {ScannedContent::Instruction, start, raw, 0});
+          Add(open, {ScannedContent::Instruction, start, size, 0});
         }
       } else if (Starts("<!--")) {
         Add(open, {ScannedContent::Comment, start, Through("-->"), 0});
@@ -118,7 +118,7 @@ class CScanner {
       } else {
         const std::size_t index = doc_.elements.size();
         doc_.elements.push_back(StartTag());
-        Add(open, {ScannedContent::Element, start, std::string(), index});
+        Add(open, {ScannedContent::Element, start, 0, index});
         if (!doc_.elements[index].selfClosing) open.push_back(index);
       }
     }
@@ -128,18 +128,19 @@ class CScanner {
  private:
   bool Starts(const char* what) const { return text_.compare(pos_, std::strlen(what), what) == 0; }
 
-  // The text from pos_ through the end marker (or the end of the text); pos_ moves past it.
-  std::string Through(const char* marker) {
+  // The size of the text from pos_ through the end marker (or the end of the text); pos_
+  // moves past it.
+  std::size_t Through(const char* marker) {
     const std::size_t found = text_.find(marker, pos_);
     const std::size_t end =
         found == std::string::npos ? text_.size() : found + std::strlen(marker);
-    std::string raw = text_.substr(pos_, end - pos_);
+    const std::size_t size = end - pos_;
     pos_ = end;
-    return raw;
+    return size;
   }
 
-  // A DOCTYPE, with its internal subset in brackets.
-  std::string Doctype() {
+  // The size of a DOCTYPE, with its internal subset in brackets.
+  std::size_t Doctype() {
     const std::size_t start = pos_;
     int depth = 0;
     char quote = 0;
@@ -158,7 +159,7 @@ class CScanner {
         break;
       }
     }
-    return text_.substr(start, pos_ - start);
+    return pos_ - start;
   }
 
   std::string Spaces() {
@@ -177,24 +178,25 @@ class CScanner {
     ScannedElement element;
     element.offset = pos_;
     element.selfClosing = false;
+    element.spaceBeforeClose = false;
     ++pos_;
     element.name = Name();
     for (;;) {
       std::string space = Spaces();
       if (pos_ >= text_.size()) break;
       if (text_[pos_] == '>' || Starts("/>")) {
-        element.spaceBeforeClose = space;
+        element.spaceBeforeClose = !space.empty();
         element.selfClosing = text_[pos_] == '/';
         pos_ += element.selfClosing ? 2 : 1;
         break;
       }
       ScannedAttribute attribute;
       attribute.offset = pos_;
-      attribute.spaceBefore = space;
       attribute.name = Name();
-      attribute.spacedEquals = !Spaces().empty();
+      bool spacedEquals = !Spaces().empty();
       if (pos_ < text_.size() && text_[pos_] == '=') ++pos_;
-      attribute.spacedEquals = !Spaces().empty() || attribute.spacedEquals;
+      spacedEquals = !Spaces().empty() || spacedEquals;
+      attribute.spaced = space != " " || spacedEquals;
       if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\'')) {
         pos_ = text_.size();  // not a document the component read: stop here
         break;
@@ -202,8 +204,7 @@ class CScanner {
       attribute.quote = text_[pos_++];
       attribute.valueOffset = pos_;
       const std::size_t end = std::min(text_.find(attribute.quote, pos_), text_.size());
-      attribute.raw = text_.substr(pos_, end - pos_);
-      attribute.value = Decode(attribute.raw);
+      attribute.rawSize = end - pos_;
       pos_ = end + 1;
       element.attributes.push_back(std::move(attribute));
     }
@@ -226,6 +227,8 @@ class CScanner {
 }  // namespace
 
 ScannedDocument Scan(const std::string& text) { return CScanner(text).Run(); }
+
+std::string ScannedAttribute::Value(const std::string& text) const { return Decode(Raw(text)); }
 
 Position PositionOf(const std::string& text, std::size_t offset) {
   Position position{1, 1};

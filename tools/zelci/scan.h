@@ -14,12 +14,15 @@ namespace zelci {
 struct ScannedAttribute {
   std::string name;
   std::size_t offset;       // of the name
-  std::string spaceBefore;  // the white space between the previous item and the name
-  bool spacedEquals;        // white space around '='
+  bool spaced;              // other than one blank before the name, or blanks around '='
   char quote;               // '"' or '\''
   std::size_t valueOffset;  // of the first byte after the quote
-  std::string raw;          // the value as written, references and all
-  std::string value;        // the value as read: references replaced, white space normalised
+  std::size_t rawSize;      // of the value as written, references and all
+
+  // The value as written, in the text that was scanned.
+  std::string Raw(const std::string& text) const { return text.substr(valueOffset, rawSize); }
+  // The value as read: references replaced, white space normalised.
+  std::string Value(const std::string& text) const;
 };
 
 // A part of an element's content: a child element, a text, a comment, a processing
@@ -29,19 +32,23 @@ struct ScannedContent {
   enum Kind { Element, Text, Comment, Instruction, CData };
   Kind kind;
   std::size_t offset;
-  std::string raw;         // the text, comment, instruction or section as written
-  std::size_t element;     // for Element: its index in ScannedDocument::elements
+  std::size_t size;     // of the text, comment, instruction or section as written
+  std::size_t element;  // for Element: its index in ScannedDocument::elements
+
+  std::string Raw(const std::string& text) const { return text.substr(offset, size); }
 };
 
 struct ScannedElement {
   std::string name;
   std::size_t offset;  // of the '<'
   std::vector<ScannedAttribute> attributes;
-  std::string spaceBeforeClose;  // white space before '>' or "/>"
+  bool spaceBeforeClose;         // white space before '>' or "/>"
   bool selfClosing;              // "<a/>" rather than "<a></a>"
   std::vector<ScannedContent> content;
 };
 
+// The scan keeps offsets into the text rather than copies of it, so that the view of a large
+// document costs little more than its values.
 struct ScannedDocument {
   std::string declaration;  // "<?xml ...?>" as written, or empty
   // What stands outside the root element (comments, instructions, a DOCTYPE, white space),

@@ -24,9 +24,17 @@ const char* const kStdinArgument = "-";
 // How messages and headers name an input: the argument escaped (Shown), or "standard input"
 // for "-".
 std::string DisplayName(const std::string& argument);
-// Reads the whole input into text. On failure returns false and sets error to why
-// (directories, missing and unreadable files included), without the input's name.
-bool ReadInput(const std::string& argument, std::string& text, std::string& error);
+// Reads the whole input into text, which may hold no more than limit bytes. On failure
+// returns false and sets error to why (directories, missing and unreadable files, and inputs
+// larger than the limit, which are read no further), without the input's name.
+bool ReadInput(const std::string& argument, std::size_t limit, std::string& text,
+               std::string& error);
+// The most bytes one input may hold unless --max-size says otherwise (64 MiB). Reading a
+// document takes about five times its size in memory, checking one up to ten times.
+const std::size_t kDefaultMaxSize = 64u << 20;
+// A size as --max-size takes it: a positive decimal number of bytes, or of KiB, MiB or GiB
+// with the suffix K, M or G. False for any other text.
+bool ParseSize(const std::string& text, std::size_t& size);
 
 // Every piece of input that the tool prints on a terminal or in a line of text (file names,
 // values, messages that quote input) goes through one escaping, the one of the library's
@@ -77,6 +85,7 @@ std::string Excerpt(const std::string& text, std::size_t offset);
 struct DocumentOptions {
   const RecordKind* kind;  // --kind, or null: found from the root element
   Options record;          // what the kind looks at
+  std::size_t maxSize;     // --max-size: the most bytes of one input
 };
 int Sample(const RecordKind& kind, const Options& options);
 int Inspect(const std::vector<std::string>& inputs, const DocumentOptions& options, bool json);
@@ -84,7 +93,11 @@ int Inspect(const std::vector<std::string>& inputs, const DocumentOptions& optio
 // RoundTripFindings. With canonical, a document that is not the writer's exact text fails.
 int Check(const std::vector<std::string>& inputs, const DocumentOptions& options,
           bool canonical);
-int Format(const std::string& input, bool indent);
+int Format(const std::string& input, bool indent, std::size_t maxSize);
+// Writes the indented form of compact, a document as the XML component writes it compact, to
+// out as it goes: the bytes of the component's own indented form. False when compact does
+// not parse.
+bool WriteIndented(const std::string& compact, std::ostream& out);
 
 }  // namespace zelci
 
