@@ -199,6 +199,7 @@ TEST_F(ZelciTool, UsageErrorsExitTwoWithAMessageOnStandardError) {
       {"inspect --no-such-option", "zelci: unknown option '--no-such-option'\n"},
       {"inspect --kind no-such-kind", "zelci: unknown kind 'no-such-kind'"},
       {"inspect --kind", "zelci: --kind needs a value\n"},
+      {"inspect --kind session --kind version a.xml", "zelci: --kind may be given only once\n"},
       {"inspect --kind session --root X a.xml", "--root applies only to version documents"},
       {"inspect --root '' a.xml", "--root needs an element name"},
       {"inspect - a.xml -", "standard input ('-') can be read only once"},

@@ -72,7 +72,10 @@ std::string UsageMessage(const CLI::ParseError& e) {
     if (at != std::string::npos) return "missing " + message.substr(0, at);
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
-    return BeforeColon(message) + " needs a value";
+    // "--root: 1 required NAME missing", or an option given more often than it takes.
+    return BeforeColon(message) +
+           (message.find(" missing") != std::string::npos ? " needs a value"
+                                                          : " may be given only once");
   }
   return exc::EscapeForMessage(message);
 }
