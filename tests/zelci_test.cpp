@@ -1,7 +1,11 @@
-// Runs the zelci tool as its users do: every sample reads back, checks identical and keeps its
-// bytes through format; every example document gives the exit status its name promises; usage,
-// read and write errors are messages on standard error with exit status 2 or 1; --json stays
-// JSON for any bytes; long messages are cut; several files are each reported by name.
+// Runs the zelci tool as its users do: every sample reads back, passes check and keeps its
+// bytes through format; every example document gives the exit status its name promises; check
+// names each kind of thing a round trip would not keep; usage, read and write errors are
+// messages on standard error in the tool's words, FILE:LINE:COLUMN where there is a position,
+// with exit status 2 for trouble and 1 for a document that does not read; nothing of the input
+// reaches the terminal unescaped; --json stays JSON for any bytes, one line per input; long
+// messages are cut; inputs are bounded in size, and running out of memory is one input's
+// trouble; the manual page and the completion work.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 // zelci: writes representative documents of the library's record kinds, and reads documents
-// through the records' own readers to show what they hold, whether the writers would give the
-// same bytes back, and how they look compact or indented. The command line is CLI11's.
+// through the records' own readers to show what they hold, whether they read and what a round
+// trip would not keep, and how they look compact or indented. The command line is CLI11's,
+// its errors and help in the tool's own words and width (usage.cpp).
 #include <cerrno>
 #include <cstring>
 #include <iostream>

@@ -1,5 +1,5 @@
-// Showing inputs in messages: long messages cut to a readable length, exception chains, and
-// where a document and its rewritten form part.
+// Showing inputs in messages: escaped and cut to a readable length, failures with their
+// position and chain of causes, and where a document and its rewritten form part.
 #include <algorithm>
 #include <cstdio>
 #include <exception>

@@ -14,9 +14,12 @@
 
 namespace zelci {
 
-// Exit statuses: 0 done (for check: every document identical).
+// Exit statuses, in the manner of cmp and diff: 0 done (every document read, and for check
+// --canonical is the writer's text); 1 a verdict on a document; 2 trouble with the run.
 const int kExitFailed = 1;   // a document does not read (or, for check --canonical, differs)
-const int kExitTrouble = 2;  // the command line is wrong, an input cannot be read, output failed
+// The command line is wrong, an input cannot be read, is too large or runs out of memory, or
+// output failed.
+const int kExitTrouble = 2;
 const int kExitUsage = kExitTrouble;
 
 // Inputs are named by their command-line argument; "-" is standard input.
