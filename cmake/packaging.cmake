@@ -1,11 +1,11 @@
-# Packaging. The Debian packages are built by scripts/package with the Debian tools
-# (dpkg-shlibdeps, dpkg-gensymbols, dpkg-gencontrol, dpkg-deb) from the install components
-# this build defines, with their data in packaging/debian:
-#   libzelclientinteractionlib<major>   runtime  the library; the platform stand-ins in the
-#                                                private directory <libdir>/zelclientinteractionlib
-#   libzelclientinteractionlib-dev      dev      headers, .so links, CMake package, pkg-config
-#                                                file, schemas
-#   zelci                               tool     the zelci command-line tool
+# Packaging. The Debian packages are built from debian/ with dpkg-buildpackage (debhelper over
+# this CMake build; scripts/package runs it on a copy of the tree): the whole install split by
+# debian/*.install into
+#   libzelclientinteractionlib<major>   the library; the platform stand-ins in the private
+#                                       directory <libdir>/zelclientinteractionlib
+#   libzelclientinteractionlib-dev      headers, .so links, CMake package, pkg-config file, schemas
+#   zelci                               the zelci command-line tool
+# and their -dbgsym packages. The install components (runtime, dev, tool) follow the same split.
 # Here CPack writes the source archive only (`make package_source`): the tracked tree without
 # build directories or editor files.
 if(NOT ZELCI_MASTER_PROJECT)

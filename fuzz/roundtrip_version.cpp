@@ -1,8 +1,9 @@
 // A version of any four parts under a fuzzed root name: a name of XML name characters is
 // written and read back equal under that name and under the empty name, and fails under
-// another; a name with an ASCII byte that no XML name may hold is refused by the writer with
-// the XML component's exception. (Names with bytes of 0x80 and above are the component's
-// affair: written or refused, but never written unreadable.)
+// another; a name with an ASCII byte that no name of an element written may hold (a colon
+// among them: the document declares no namespace) is refused by the writer with the XML
+// component's exception. (Names with bytes of 0x80 and above are the component's affair:
+// written or refused, but never written unreadable.)
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -27,7 +28,7 @@ NameKind Classify(const std::string& name) {
       ascii = false;
       continue;
     }
-    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
     const bool inner = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
     if (!(i == 0 ? start : inner)) return NameKind::Invalid;
   }

@@ -11,14 +11,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <pugixml.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "xmlconf_cases.h"
 #include "xmlpp/xmlpp.h"
 
 namespace {
@@ -43,149 +40,10 @@ const char* ReadOnPurpose(const std::string& id) {
   return nullptr;
 }
 
-// One catalog of the suite and the sub-suite it is counted under. Left out: the XML 1.1
-// catalogs, the namespace catalogs and the James Clark collection, which the data lacks.
-struct Catalog {
-  const char* suite;
-  const char* path;
-};
-const Catalog kCatalogs[] = {
-    {"sun", "sun/sun-valid.xml"},
-    {"sun", "sun/sun-invalid.xml"},
-    {"sun", "sun/sun-not-wf.xml"},
-    {"sun", "sun/sun-error.xml"},
-    {"oasis", "oasis/oasis.xml"},
-    {"ibm", "ibm/ibm_oasis_valid.xml"},
-    {"ibm", "ibm/ibm_oasis_invalid.xml"},
-    {"ibm", "ibm/ibm_oasis_not-wf.xml"},
-    {"eduni-errata2e", "eduni/errata-2e/errata2e.xml"},
-    {"eduni-errata3e", "eduni/errata-3e/errata3e.xml"},
-    {"eduni-errata4e", "eduni/errata-4e/errata4e.xml"},
-    {"eduni-misc", "eduni/misc/ht-bh.xml"},
-    {"japanese", "japanese/japanese.xml"},
-};
-
-struct Case {
-  std::string suite;
-  std::string id;
-  std::string path;
-  std::string type;  // valid, invalid, not-wf, error
-  std::string description;
-  std::string text;
-  bool doctype;
-  bool accepted;
-  std::string message;  // why it was refused
-  std::string reason;   // the parse exception's reason
-};
-
-std::string Directory() {
-  if (const char* env = std::getenv("ZELCI_XMLCONF")) return env;
-  return std::string(ZELCI_SOURCE_DIR) + "/../shared/xmlconf";
-}
-
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
-std::string DirName(const std::string& path) {
-  const std::string::size_type slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-bool Contains(const std::string& list, const std::string& word) {
-  std::istringstream in(list);
-  std::string item;
-  while (in >> item) {
-    if (item == word) return true;
-  }
-  return false;
-}
-
-// Whether the case applies to XML 1.0 (fifth edition).
-bool IsXml10(const pugi::xml_node& test) {
-  const std::string version = test.attribute("VERSION").as_string("1.0");
-  const std::string recommendation = test.attribute("RECOMMENDATION").as_string("XML1.0");
-  const pugi::xml_attribute edition = test.attribute("EDITION");
-  return Contains(version, "1.0") && recommendation.compare(0, 6, "XML1.0") == 0 &&
-         (!edition || Contains(edition.value(), "5"));
-}
-
-// Whether the case reads no external entity.
-bool IsStandalone(const pugi::xml_node& test) {
-  return std::string(test.attribute("ENTITIES").as_string("none")) == "none";
-}
-
-// Whether the document's prolog (after a UTF-8 byte-order mark, declarations, processing
-// instructions, comments and white space) holds a document type declaration. Found on the
-// bytes, independently of the component.
-bool HasDoctype(const std::string& text) {
-  std::string::size_type p = text.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
-  for (;;) {
-    while (p < text.size() &&
-           (text[p] == ' ' || text[p] == '\t' || text[p] == '\r' || text[p] == '\n')) {
-      ++p;
-    }
-    if (text.compare(p, 9, "<!DOCTYPE") == 0) return true;
-    std::string::size_type end = std::string::npos;
-    if (text.compare(p, 4, "<!--") == 0) {
-      end = text.find("-->", p + 4);
-      if (end != std::string::npos) end += 3;
-    } else if (text.compare(p, 2, "<?") == 0) {
-      end = text.find("?>", p + 2);
-      if (end != std::string::npos) end += 2;
-    }
-    if (end == std::string::npos) return false;
-    p = end;
-  }
-}
-
-// The cases of every catalog that apply to XML 1.0: the standalone documents (standalone
-// true) or the canonical forms that valid cases name as their output (false).
-std::vector<Case> LoadCases(const std::string& root, bool standalone) {
-  std::vector<Case> cases;
-  for (const Catalog& catalog : kCatalogs) {
-    const std::string path = root + "/" + catalog.path;
-    std::string text;
-    if (!ReadFile(path, text)) {
-      ADD_FAILURE() << "cannot read the catalog " << path;
-      continue;
-    }
-    // The catalogs are fragments (several TEST elements at the top) meant to be included
-    // through entities, so they are read with pugixml directly.
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
-    if (!parsed) {
-      ADD_FAILURE() << "cannot parse the catalog " << path << ": " << parsed.description();
-      continue;
-    }
-    const pugi::xpath_node_set tests = doc.select_nodes("//TEST");
-    for (const pugi::xpath_node& node : tests) {
-      const pugi::xml_node test = node.node();
-      if (!IsXml10(test)) continue;
-      if (standalone ? !IsStandalone(test) : !test.attribute("OUTPUT")) continue;
-      Case c;
-      c.suite = catalog.suite;
-      c.id = test.attribute("ID").value();
-      c.path = DirName(path) + test.attribute(standalone ? "URI" : "OUTPUT").value();
-      c.type = standalone ? test.attribute("TYPE").value() : "output";
-      c.description = test.text().get();
-      c.description.erase(std::unique(c.description.begin(), c.description.end(),
-                                      [](char a, char b) { return a == ' ' && b == ' '; }),
-                          c.description.end());
-      if (!ReadFile(c.path, c.text)) {
-        ADD_FAILURE() << "cannot read the case " << c.path;
-        continue;
-      }
-      c.doctype = HasDoctype(c.text);
-      c.accepted = false;
-      cases.push_back(c);
-    }
-  }
-  return cases;
-}
+using xmlconf_cases::Case;
+using xmlconf_cases::Directory;
+using xmlconf_cases::LoadCases;
+using xmlconf_cases::ReadFile;
 
 void Read(Case& c) {
   try {
@@ -388,7 +246,14 @@ TEST(ReaderChecks, XmlDeclaration) {
 
 TEST(ReaderChecks, Encodings) {
   ExpectOutcomes({
-      {"<?xml version='1.0' encoding='US-ASCII'?><a v='\xc3\xa9'/>", "read '\xc3\xa9'"},
+      {"<?xml version='1.0' encoding='US-ASCII'?><a v='e'/>", "read 'e'"},
+      // US-ASCII has no byte of 0x80 and above, under any of its names.
+      {"<?xml version='1.0' encoding='US-ASCII'?><a v='\xc3\xa9'/>",
+       Refused("byte 0xC3 in text of the declared encoding 'US-ASCII'", 1, 48)},
+      {"<?xml version='1.0' encoding='ascii'?>\n<a v='\x7f\x80'/>",
+       Refused("byte 0x80 in text of the declared encoding 'ascii'", 2, 8)},
+      {"<?xml version='1.0' encoding='cp367'?><a v='\xff'/>",
+       Refused("byte 0xFF in text of the declared encoding 'cp367'", 1, 45)},
       // ISO-8859-1 is converted: e-acute is one byte there, two in UTF-8.
       {"<?xml version='1.0' encoding='ISO-8859-1'?><a v='\xe9\xff'/>", "read '\xc3\xa9\xc3\xbf'"},
       {"<?xml version='1.0' encoding='latin1'?>\n<a v='\xe9' v='\xe9'/>",
@@ -402,6 +267,22 @@ TEST(ReaderChecks, Encodings) {
       {"<?xml version='1.0' encoding='Windows-1252'?><a v='\x81'/>",
        Refused("byte undefined in windows-1252", 1, 52)},
       {Utf16("<a v='x'/>", true), "read 'x'"},
+      // Without a byte-order mark, "<?" in UTF-16 tells the byte order when the declaration
+      // names UTF-16; positions count bytes from the start of the text.
+      {Utf16("<?xml version='1.0' encoding='UTF-16'?><a v='x'/>", false).substr(2), "read 'x'"},
+      {Utf16("<?xml version='1.0' encoding='utf-16'?><a v='x'/>", true).substr(2), "read 'x'"},
+      {Utf16("<?xml version='1.0' encoding='UTF-16LE'?><a v='x'/>", false).substr(2), "read 'x'"},
+      {Utf16("<?xml version='1.0' encoding='UTF-16BE'?><a v='x'/>", true).substr(2), "read 'x'"},
+      {Utf16("<?xml version='1.0' encoding='UTF-16'?>\n<a v='1' v='2'/>", true).substr(2),
+       Refused("duplicate attribute 'v' on element 'a'", 2, 19)},
+      {Utf16("<?xml version='1.0' encoding='UTF-16BE'?><a/>", false).substr(2),
+       Refused("UTF-16LE text without a byte-order mark declares the encoding 'UTF-16BE'", 1, 61)},
+      {Utf16("<?xml version='1.0' encoding='UTF-8'?><a/>", true).substr(2),
+       Refused("UTF-16BE text without a byte-order mark declares the encoding 'UTF-8'", 1, 61)},
+      {Utf16("<?xml version='1.0'?><a/>", false).substr(2),
+       Refused("UTF-16LE text without a byte-order mark declares no encoding", 1, 1)},
+      {Utf16("<?pi x?><a/>", true).substr(2),
+       Refused("UTF-16BE text without a byte-order mark declares no encoding", 1, 1)},
       {Utf16("<?xml version='1.0' encoding='UTF-16'?><a v='x'/>", false), "read 'x'"},
       // U+00E9 and U+1F4BE (a pair of surrogates) in UTF-16LE.
       {std::string("\xff\xfe<\0a\0 \0v\0=\0'\0\xe9\0\x3d\xd8\xbe\xdc'\0/\0>\0", 26),
@@ -452,6 +333,53 @@ TEST(ReaderChecks, Encodings) {
        Refused("UTF-32LE text without a byte-order mark is not supported", 1, 1)},
       {std::string("\0\0\0<\0\0\0a\0\0\0/\0\0\0>", 16),
        Refused("UTF-32BE text without a byte-order mark is not supported", 1, 1)},
+  });
+}
+
+// The names peers write for the encodings read, in any case: registered names and aliases,
+// and the usual unregistered spellings. What each reads is the text of the encoding (e-acute
+// is one byte in ISO-8859-1 and windows-1252, 0x80 the euro sign in windows-1252 only).
+TEST(ReaderChecks, EncodingNames) {
+  const struct {
+    std::vector<const char*> names;
+    std::string value;
+    std::string read;
+  } kFamilies[] = {
+      {{"UTF-8", "utf-8", "UTF8", "utf8", "csUTF8"}, "\xc3\xa9", "\xc3\xa9"},
+      {{"US-ASCII", "us-ascii", "ASCII", "ANSI_X3.4-1968", "ANSI_X3.4-1986", "ISO646-US",
+        "iso-ir-6", "us", "IBM367", "cp367", "csASCII"},
+       "e~",
+       "e~"},
+      {{"ISO-8859-1", "iso-8859-1", "ISO_8859-1", "ISO8859-1", "ISO8859_1", "ISO_8859_1",
+        "latin1", "Latin-1", "l1", "iso-ir-100", "IBM819", "CP819", "csISOLatin1"},
+       "\xe9\x80",
+       "\xc3\xa9\xc2\x80"},
+      {{"windows-1252", "Windows-1252", "cp1252", "CP1252", "windows1252", "cswindows1252"},
+       "\xe9\x80",
+       "\xc3\xa9\xe2\x82\xac"},
+  };
+  for (const auto& family : kFamilies) {
+    for (const char* name : family.names) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(ReadOutcome(std::string("<?xml version='1.0' encoding='") + name + "'?><a v='" +
+                            family.value + "'/>"),
+                "read '" + family.read + "'");
+    }
+  }
+  ExpectOutcomes({
+      // A UTF-8 byte-order mark goes with any name of UTF-8, and with no other.
+      {"\xef\xbb\xbf<?xml version='1.0' encoding='UTF8'?><a v='1'/>", "read '1'"},
+      {"\xef\xbb\xbf<?xml version='1.0' encoding='US-ASCII'?><a v='1'/>",
+       Refused("text with a UTF-8 byte-order mark declares the encoding 'US-ASCII'", 1, 34)},
+      // Near misses are no names.
+      {"<?xml version='1.0' encoding='UTF-88'?><a/>",
+       Refused("unsupported encoding 'UTF-88'", 1, 31)},
+      {"<?xml version='1.0' encoding='ISO8859-15'?><a/>",
+       Refused("unsupported encoding 'ISO8859-15'", 1, 31)},
+      {"<?xml version='1.0' encoding='latin'?><a/>",
+       Refused("unsupported encoding 'latin'", 1, 31)},
+      {"<?xml version='1.0' encoding='cp125'?><a/>",
+       Refused("unsupported encoding 'cp125'", 1, 31)},
   });
 }
 
@@ -509,6 +437,11 @@ TEST(ReaderChecks, TextValuesCommentsAndSections) {
       {"<a v='1'><![CDATA[<![CDATA[x]]>]]></a>", Refused("']]>' in text", 1, 32)},
       {"<a v='1'><!-- a -- b --></a>", Refused("'--' inside a comment", 1, 17)},
       {"<a v='1'><!-- a ---></a>", Refused("'--' inside a comment", 1, 17)},
+      // An unclosed CDATA section is placed where its content runs out, whether or not the
+      // text holds a tab, LF or CR (which decide how pugixml reads it).
+      {"<a z='1'><![CDATA[x</a>", Refused("Error parsing CDATA section", 1, 19)},
+      {"<a\tz='1'><![CDATA[x</a>", Refused("Error parsing CDATA section", 1, 19)},
+      {"<a z='1'><![CDATA[ q ]]", Refused("Error parsing CDATA section", 1, 19)},
       {"<?xml version='1.0'?>\n<!-- c -->\n<!DOCTYPE a SYSTEM 'a.dtd'>\n<a/>",
        Refused(kDoctypeReason, 3, 1)},
       // Found before anything that pugixml would complain about inside it.

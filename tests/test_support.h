@@ -26,6 +26,25 @@ inline std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Bytes on one line of text: printable ASCII as it is, a backslash doubled, every other byte as
+// \xHH (lower-case hex). The form the reader's oracle stores and tests/interop/peers.py prints.
+inline std::string ShowBytes(const std::string& bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (u >= 0x20 && u < 0x7f) {
+      out += c;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", u);
+      out += hex;
+    }
+  }
+  return out;
+}
+
 // The message of an exception and those of the causes nested in it, outermost first.
 inline std::vector<std::string> MessageChain(const std::exception& e) {
   std::vector<std::string> messages{e.what()};

@@ -540,7 +540,6 @@ TEST(XmlElements, NamesMustBeXmlNames) {
   const char* const good[] = {"a",
                               "A1",
                               "_x",
-                              "ns:e",
                               "a-b.c_d",
                               "\xc3\xa9l\xc3\xa9ment",
                               "\xc3\xa9l\xc3\xa9ment-\xc3\xa0-nom-long"};
@@ -593,6 +592,34 @@ TEST(XmlElements, NamesMustBeXmlNames) {
   }
 }
 
+// Names of elements written are also well-formed UTF-8 and hold no colon: the document
+// declares no namespace, so a prefix could never be bound, and strict readers refuse both.
+// Attribute names keep the reader's rule, and the reader still reads every such name.
+TEST(XmlElements, ElementNamesWrittenAreUtf8WithoutColon) {
+  const std::string elementOnlyBad[] = {
+      "ns:e", ":a", "a:", "a:Version", "a\xff" "b", "\xc3", "a\xc3", "\xc3\xa9l\xe9",
+      "a\xed\xa0\x80",                        // a surrogate in UTF-8 form
+      "a\xc0\xae",                             // an overlong form of '.'
+      "long-element-name-beyond-16:x",         // past the names told without a loop
+      "long-element-name-beyond-16\xff",
+      "long-element-name-beyond-16\xc3\xa9\xff"};
+  for (const std::string& name : elementOnlyBad) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    const std::string message =
+        "element name " + exc::QuoteForMessage(name) + " is not an XML name";
+    CXmlDocument doc = CXmlDocument::CreateNew();
+    EXPECT_EQ(ThrownMessage<CXmlException>([&] { doc.CreateRootNode(name); }), message);
+    CXmlNode root = doc.CreateRootNode("E");
+    EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.CreateChildNode(name); }), message);
+    root.SetAttribute(name, "1");
+    const std::string written = doc.Serialize(false);
+    EXPECT_EQ(written, "<?xml version=\"1.0\"?><E " + name + "=\"1\"/>");
+    EXPECT_EQ(CXmlDocument::Unserialize(written).GetRootNode("E").GetAttribute(name), "1");
+    const std::string element = "<" + name + " v=\"1\"/>";
+    EXPECT_EQ(CXmlDocument::Unserialize(element).GetRootNode(name).GetAttribute("v"), "1");
+  }
+}
+
 // The writer tells short names apart by their length and checks longer ones eight bytes at a
 // time: a bad byte is found at every place of names of every length up to several rounds.
 TEST(XmlElements, BadByteAnywhereInANameIsRefused) {
@@ -612,6 +639,16 @@ TEST(XmlElements, BadByteAnywhereInANameIsRefused) {
                   "element name " + quoted + " is not an XML name");
         EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.SetAttribute(wrong, "v"); }),
                   "attribute name " + quoted + " of element '" + name + "' is not an XML name");
+      }
+      // A colon and a byte that is not UTF-8 are refused in element names only.
+      for (const char elementOnly : {':', '\xff'}) {
+        std::string wrong = name;
+        wrong[at] = elementOnly;
+        const std::string quoted = exc::QuoteForMessage(wrong);
+        SCOPED_TRACE(quoted);
+        EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.CreateChildNode(wrong); }),
+                  "element name " + quoted + " is not an XML name");
+        EXPECT_NO_THROW(root.SetAttribute(wrong, "v"));
       }
       if (at == 0) continue;
       // A digit may follow the first byte, but not start a name.

@@ -47,8 +47,9 @@ struct ZELCLIENTINTERACTIONLIB_API SJobConfiguration {
   // Reads a configuration from node (any name) and the "Filter" children of its first
   // "Filters" child, in document order; other elements and attributes are ignored. Every
   // attribute must be present and the "Filters" child too: a missing one fails like a
-  // malformed one. Codes are read as signed 64-bit numbers of which the low 32 bits are kept
-  // ("-1" reads as 4294967295). Failures are raised as exc::CTraceExc
+  // malformed one. Codes are numbers from -2147483648 to 4294967295, a negative one kept as
+  // its 32-bit two's complement ("-1" reads as 4294967295); any other number fails as out of
+  // range rather than being cut to 32 bits. Failures are raised as exc::CTraceExc
   // "Failed to parse SJobConfiguration::FromXml", cause nested.
   static SJobConfiguration FromXml(xmlpp::CXmlNode& node);
   // Reads a "JobConfiguration" document. Failures are raised as exc::CTraceExc

@@ -5,7 +5,9 @@
 
 #include <string>
 
-#if defined(__GNUC__) || defined(__clang__)
+#if defined(__SUNPRO_CC)
+#define ZELCI_EARLY_USER_API __global
+#elif defined(__GNUC__) || defined(__clang__)
 #define ZELCI_EARLY_USER_API __attribute__((visibility("default")))
 #else
 #define ZELCI_EARLY_USER_API

@@ -106,22 +106,29 @@ def hand_style(path):
     return ("\r\n".join(lines) + "\r\n").encode("ascii")
 
 
-def main():
-    source, target = sys.argv[1], sys.argv[2]
+def write_all(source, target, styles_of):
+    """Writes each SOURCE/NAME.xml as TARGET/NAME.STYLE.xml for every (STYLE, bytes) that
+    styles_of(path) gives, and prints the names of the files written."""
     os.makedirs(target, exist_ok=True)
     for name in sorted(os.listdir(source)):
         if not name.endswith(".xml"):
             continue
         path = os.path.join(source, name)
         stem = name[: -len(".xml")]
-        styles = list(et_styles(path))
-        styles.append(("minidom", minidom_style(path)))
-        styles.append(("hand", hand_style(path)))
-        for style, data in styles:
+        for style, data in styles_of(path):
             written = os.path.join(target, "%s.%s.xml" % (stem, style))
             with open(written, "wb") as out:
                 out.write(data)
             print(written)
+
+
+def main():
+    def styles_of(path):
+        yield from et_styles(path)
+        yield "minidom", minidom_style(path)
+        yield "hand", hand_style(path)
+
+    write_all(sys.argv[1], sys.argv[2], styles_of)
 
 
 if __name__ == "__main__":

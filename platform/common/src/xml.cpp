@@ -268,11 +268,13 @@ std::string Quote(xml::text_ref text) { return exc::QuoteForMessage(text.str());
 // The bytes of names of ASCII characters: in entry 3 for those that may start one, 2 for those
 // that may only follow, 0 for the others (bytes from 0x80 up included); in start 2 for those
 // that may start one, 0 for the others, so that the first byte is told by one look-up too.
+// The colon is a name character where colon is set.
 struct AsciiNameTable {
-  constexpr AsciiNameTable() : entry(), start() {
+  constexpr explicit AsciiNameTable(bool colon) : entry(), start() {
     for (int c = 'a'; c <= 'z'; ++c) entry[c] = 3;
     for (int c = 'A'; c <= 'Z'; ++c) entry[c] = 3;
-    entry[static_cast<int>('_')] = entry[static_cast<int>(':')] = 3;
+    entry[static_cast<int>('_')] = 3;
+    entry[static_cast<int>(':')] = colon ? 3 : 0;
     for (int c = '0'; c <= '9'; ++c) entry[c] = 2;
     entry[static_cast<int>('-')] = entry[static_cast<int>('.')] = 2;
     for (int c = 0; c < 256; ++c) start[c] = static_cast<unsigned char>((entry[c] & 1) << 1);
@@ -280,14 +282,21 @@ struct AsciiNameTable {
   unsigned char entry[256];
   unsigned char start[256];
 };
-constexpr AsciiNameTable kAsciiName;
+// Attribute names as the reader reads them; names of elements written have no colon (see
+// xml::detail::IsElementNameToWrite).
+constexpr AsciiNameTable kAsciiName(true);
+constexpr AsciiNameTable kAsciiElementName(false);
+
+// The whole rule for a name that the table does not tell good.
+using NameRule = bool (*)(const char* name, std::size_t size);
 
 // IsXmlName below for a name of more than 16 bytes. Out of line, so that its loop does not
 // weigh on every setter. Eight bytes a round: the test that may end the loop early also keeps
 // compilers from turning it into vector code, which costs more for names of this length.
-COMMONLIB_XML_NOINLINE bool IsLongXmlName(const unsigned char* p, std::size_t size) {
-  const unsigned char* const entry = kAsciiName.entry;
-  unsigned char all = kAsciiName.start[p[0]];
+COMMONLIB_XML_NOINLINE bool IsLongXmlName(const unsigned char* p, std::size_t size,
+                                           const AsciiNameTable& table, NameRule rule) {
+  const unsigned char* const entry = table.entry;
+  unsigned char all = table.start[p[0]];
   std::size_t i = 1;
   for (; i + 8 <= size && all != 0; i += 8) {
     all &= entry[p[i]];
@@ -312,19 +321,21 @@ COMMONLIB_XML_NOINLINE bool IsLongXmlName(const unsigned char* p, std::size_t si
     default:
       break;
   }
-  return all != 0 || xml::detail::IsXmlName(reinterpret_cast<const char*>(p), size);
+  return all != 0 || rule(reinterpret_cast<const char*>(p), size);
 }
 
-// The same rule as the reader's, so that every name written reads back. Names of ASCII
-// name characters only, the usual ones, are told here by one table look-up a byte; any other
-// goes to the reader's rule.
-inline bool IsXmlName(xml::text_ref name) {
+// The reader's rule for attribute names (rule xml::detail::IsXmlName with table kAsciiName),
+// so that every name written reads back, or the narrower one for names of elements written.
+// Names of ASCII name characters only, the usual ones, are told here by one table look-up a
+// byte; any other goes to rule.
+inline bool IsXmlName(xml::text_ref name, const AsciiNameTable& table = kAsciiName,
+                      NameRule rule = xml::detail::IsXmlName) {
   const unsigned char* const p = reinterpret_cast<const unsigned char*>(name.data());
   const std::size_t size = name.size();
-  const unsigned char* const entry = kAsciiName.entry;
+  const unsigned char* const entry = table.entry;
   // 2 when the first byte may start one. A byte, so that each look-up below is one "and" with
   // the table's byte.
-  unsigned char all = kAsciiName.start[p[0]];
+  unsigned char all = table.start[p[0]];
   // Names of up to 16 bytes, nearly all of them, without a loop: one look-up a byte.
   switch (size) {
     case 16: all &= entry[p[15]];  // fall through
@@ -348,9 +359,9 @@ inline bool IsXmlName(xml::text_ref name) {
     case 0:
       return false;
     default:
-      return IsLongXmlName(p, size);
+      return IsLongXmlName(p, size, table, rule);
   }
-  return xml::detail::IsXmlName(name.data(), size);
+  return rule(name.data(), size);
 }
 
 // Whether a byte of the word is 0 (the expression is not zero exactly then).
@@ -507,6 +518,13 @@ inline void CheckName(xml::text_ref name, const char* what, const pugi::xml_node
   if (!IsXmlName(name)) ThrowBadName(name, what, element);
 }
 
+// Checks the name of an element to be written: see xml::detail::IsElementNameToWrite.
+inline void CheckElementName(xml::text_ref name) {
+  if (!IsXmlName(name, kAsciiElementName, xml::detail::IsElementNameToWrite)) {
+    ThrowBadName(name, "element name", nullptr);
+  }
+}
+
 // Appends the attribute, whose name is checked and which the element does not have, and sets
 // its value; signature, when not null, is the write log's signature of the element, which
 // takes the name's bit.
@@ -597,6 +615,29 @@ class StringWriter : public pugi::xml_writer {
   xml::detail::SourcePosition at = xml::detail::PositionOf(encoding, text, lines, offset);
   if (at.offset > input.size()) at.offset = input.size();
   throw CXmlParseException(reason, at.offset, at.line, at.column);
+}
+
+// pugixml's failure to parse text (copied to copy, its parse begun at offset from) with
+// flags, as the place and reason the end-of-line-normalising reading gives. Without it
+// pugixml reports some faults elsewhere (an unclosed CDATA section at the end of the text
+// instead of where its content runs out), and whether a text is read with it depends on the
+// scan path that found its control bytes: the failing text is parsed again with it, so that
+// a text gets the same place on every build, and texts that read pay nothing.
+[[noreturn]] COMMONLIB_XML_COLD void ThrowPugixmlFailure(
+    const std::string& input, const std::string& text, xml::detail::SourceEncoding encoding,
+    pugi::xml_document& doc, char* copy, std::size_t from, unsigned int flags,
+    pugi::xml_parse_result parsed) {
+  if (flags != kParseFlags) {
+    std::memcpy(copy, text.data(), text.size());  // the failed parse changed the copy
+    copy[text.size()] = '\0';
+    const pugi::xml_parse_result again =
+        doc.load_buffer_inplace(copy + from, text.size() + 1 - from, kParseFlags,
+                                pugi::encoding_utf8);
+    if (again.status == pugi::status_out_of_memory) throw std::bad_alloc();
+    if (!again) parsed = again;
+  }
+  ThrowParseError(input, text, encoding, parsed.description(),
+                  from + static_cast<std::size_t>(parsed.offset));
 }
 
 // The offset into the text of what pugixml's offset_debug points at in a parse that began at
@@ -724,7 +765,7 @@ CXmlNode CXmlNode::CreateChildNode(xml::text_ref name) {
   xml::detail::document_impl* const impl = doc_;
   const void* const element = node_;
   xml::detail::write_log& log = impl->log;
-  CheckName(name, "element name", nullptr);
+  CheckElementName(name);
   // "<name/>"; a parent without children so far turns its "/>" into "></parent>".
   std::size_t added = name.size() + 3;
   if (log.parent != element && impl->created) {
@@ -897,14 +938,11 @@ CXmlDocument CXmlDocument::Unserialize(const std::string& input) {
   // prolog, so it parses the text after it. (The checks below still see the whole text, and a
   // second declaration is refused by them wherever it stands.)
   impl->parsedFrom = from;
-  const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
-      copy + from, text.size() + 1 - from, controls ? kParseFlags : kParseFlagsWithoutControls,
-      pugi::encoding_utf8);
+  const unsigned int flags = controls ? kParseFlags : kParseFlagsWithoutControls;
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer_inplace(copy + from, text.size() + 1 - from, flags, pugi::encoding_utf8);
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
-  if (!parsed) {
-    ThrowParseError(input, text, encoding, parsed.description(),
-                    from + static_cast<std::size_t>(parsed.offset));
-  }
+  if (!parsed) ThrowPugixmlFailure(input, text, encoding, doc, copy, from, flags, parsed);
   impl->parsedRoot = xml::detail::HandleBytes(CheckTopLevel(input, text, encoding, doc, from));
   if (!xml::detail::CheckMarkup(text, start, failure)) {
     ThrowParseError(input, text, encoding, failure.reason, failure.offset);
@@ -921,7 +959,7 @@ CXmlNode CXmlDocument::CreateRootNode(xml::text_ref name) {
   if (!xml::detail::IsNull(existing)) {
     throw CXmlException("document already has the root element " + Quote(existing.name()));
   }
-  CheckName(name, "element name", nullptr);
+  CheckElementName(name);
   const pugi::xml_node root = impl->doc.append_child(name.data());
   if (xml::detail::IsNull(root)) throw std::bad_alloc();
   xml::detail::write_log& log = impl->log;

@@ -675,6 +675,19 @@ bool IsXmlName(const char* name, std::size_t size) {
   return (seen & kHigh) == 0 || IsNameWithHighBytes(begin, end);
 }
 
+bool IsElementNameToWrite(const char* name, std::size_t size) {
+  if (!IsXmlName(name, size) || std::memchr(name, ':', size) != nullptr) return false;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
+  const unsigned char* const end = p + size;
+  while (p < end) {
+    std::uint32_t code = 0;
+    const std::size_t length = *p < 0x80 ? 1 : DecodeUtf8(p, end, code);
+    if (length == 0) return false;
+    p += length;
+  }
+  return true;
+}
+
 namespace {
 
 // The checks over the other paths, each a function of its own, so that the choice of path

@@ -38,9 +38,23 @@ inline std::size_t FirstNul(const std::string& text) {
 // (fifth edition), other bytes >= 0x80 pass as they are. A NUL never passes.
 bool IsXmlName(const char* name, std::size_t size);
 
+// The rule for names of elements the writer creates, narrower than the reader's: an XML name
+// (IsXmlName) that is also well-formed UTF-8 throughout and holds no colon. A document written
+// declares no namespace, so a prefix could never be bound, and namespace-aware readers refuse
+// a name with a colon; every strict reader refuses bytes that are not UTF-8.
+bool IsElementNameToWrite(const char* name, std::size_t size);
+
 // How the text the parser reads was made from the input: taken as it is (UTF-8), or
-// converted to UTF-8 from UTF-16 (after a byte-order mark) or from a single-byte encoding.
-enum class SourceEncoding { kUtf8, kUtf16Le, kUtf16Be, kSingleByte };
+// converted to UTF-8 from UTF-16 (after a byte-order mark, or without one where the text
+// starts with "<?" in UTF-16 and declares UTF-16) or from a single-byte encoding.
+enum class SourceEncoding {
+  kUtf8,
+  kUtf16Le,
+  kUtf16Be,
+  kUtf16LeUnmarked,
+  kUtf16BeUnmarked,
+  kSingleByte
+};
 
 // Whether text is in the usual form, which PrepareText takes as it is: UTF-8 without a
 // byte-order mark, with at most a plain XML declaration (version 1.0, encoding UTF-8 or none)
@@ -53,14 +67,16 @@ bool IsUsualText(const std::string& text, std::size_t* declaration);
 
 // Brings text into the UTF-8 form the parser reads, with the prolog checked. On return,
 // *out points at text or at converted (filled when the text is in UTF-16, after a byte-order
-// mark, or declares ISO-8859-1 or windows-1252), *encoding tells which, and *start is the
-// offset of the first byte after a UTF-8 byte-order mark. Refuses (false, failure filled)
-// UTF-32 text (named by its byte order), a document type declaration anywhere in the prolog,
-// an XML declaration that is not of the XML 1.0 form (version "1." and digits, encoding name
-// syntax, standalone "yes" or "no"), an encoding the text is not in, that contradicts its
-// byte-order mark or that is not supported, and UTF-16 that does not decode. Every byte
-// sequence of UTF-8 text passes unchanged (bytes that do not form UTF-8 are carried as they
-// are). Offsets of failures after a conversion count bytes of the converted text. NUL bytes
+// mark or starting with "<?" in UTF-16 and declaring UTF-16, or declares ISO-8859-1 or
+// windows-1252), *encoding tells which, and *start is the offset of the first byte after a
+// UTF-8 byte-order mark. Refuses (false, failure filled) UTF-32 text (named by its byte
+// order), a document type declaration anywhere in the prolog, an XML declaration that is not
+// of the XML 1.0 form (version "1." and digits, encoding name syntax, standalone "yes" or
+// "no"), an encoding the text is not in, that contradicts its byte-order mark or that is not
+// supported, US-ASCII text with a byte of 0x80 and above, UTF-16 without a byte-order mark
+// whose declaration names no UTF-16, and UTF-16 that does not decode. Every byte sequence
+// of UTF-8 text passes unchanged (bytes that do not form UTF-8 are carried as they are).
+// Offsets of failures after a conversion count bytes of the converted text. NUL bytes
 // are refused before the declaration is read, except in UTF-8 text with the usual prolog
 // (nothing to convert, a plain declaration or none), where the copy made for the parser
 // finds them (CopyFindingNul, which finds them in every text).

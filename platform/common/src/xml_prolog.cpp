@@ -181,14 +181,15 @@ void AppendUtf8(std::uint32_t code, std::string& out) {
   }
 }
 
-// UTF-16 after its byte-order mark into UTF-8.
-bool Utf16ToUtf8(const std::string& text, bool bigEndian, std::string& out, CheckFailure& failure) {
+// UTF-16 from offset from (after its byte-order mark, or 0 for text without one) into UTF-8.
+bool Utf16ToUtf8(const std::string& text, std::size_t from, bool bigEndian, std::string& out,
+                 CheckFailure& failure) {
   const unsigned char* const data = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   if (size % 2 != 0) return Fails(failure, 0, "UTF-16 text ends in the middle of a character");
   out.clear();
   out.reserve(size / 2);
-  for (std::size_t i = 2; i < size; i += 2) {
+  for (std::size_t i = from; i < size; i += 2) {
     std::uint32_t unit = bigEndian ? (data[i] << 8 | data[i + 1]) : (data[i + 1] << 8 | data[i]);
     if (unit >= 0xD800 && unit <= 0xDFFF) {
       std::uint32_t low = 0;
@@ -226,18 +227,44 @@ bool IsWideEncodingName(const std::string& encoding) {
          EqualsIgnoringCase(encoding, "ISO-10646-UCS-4");
 }
 
-bool IsUtf8Name(const std::string& encoding) {
-  return EqualsIgnoringCase(encoding, "UTF-8") || EqualsIgnoringCase(encoding, "US-ASCII") ||
-         EqualsIgnoringCase(encoding, "ASCII");
+// The names peers write for the encodings read here, in any case: the registered name and its
+// registered aliases (those of the EncName form: no "ISO_8859-1:1987"), then the usual
+// unregistered spellings.
+const char* const kUtf8Names[] = {"UTF-8", "csUTF8", "UTF8"};
+const char* const kAsciiNames[] = {"US-ASCII", "iso-ir-6", "ANSI_X3.4-1968", "ANSI_X3.4-1986",
+                                   "ISO646-US", "us", "IBM367", "cp367", "csASCII", "ASCII"};
+const char* const kLatin1Names[] = {"ISO-8859-1", "ISO_8859-1", "iso-ir-100", "latin1", "l1",
+                                    "IBM819", "CP819", "csISOLatin1", "ISO8859-1", "ISO8859_1",
+                                    "ISO_8859_1", "latin-1"};
+const char* const kWindows1252Names[] = {"windows-1252", "cswindows1252", "cp1252", "windows1252"};
+
+template <std::size_t N>
+bool IsNameIn(const std::string& encoding, const char* const (&names)[N]) {
+  for (const char* name : names) {
+    if (EqualsIgnoringCase(encoding, name)) return true;
+  }
+  return false;
 }
 
-bool IsLatin1Name(const std::string& encoding) {
-  return EqualsIgnoringCase(encoding, "ISO-8859-1") || EqualsIgnoringCase(encoding, "ISO_8859-1") ||
-         EqualsIgnoringCase(encoding, "latin1");
-}
-
+bool IsUtf8Name(const std::string& encoding) { return IsNameIn(encoding, kUtf8Names); }
+bool IsAsciiName(const std::string& encoding) { return IsNameIn(encoding, kAsciiNames); }
+bool IsLatin1Name(const std::string& encoding) { return IsNameIn(encoding, kLatin1Names); }
 bool IsWindows1252Name(const std::string& encoding) {
-  return EqualsIgnoringCase(encoding, "windows-1252") || EqualsIgnoringCase(encoding, "cp1252");
+  return IsNameIn(encoding, kWindows1252Names);
+}
+
+// US-ASCII text holds no byte of 0x80 and above.
+bool CheckAscii(const std::string& text, const std::string& quoted, CheckFailure& failure) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      static const char kDigits[] = "0123456789ABCDEF";
+      return Fails(failure, i,
+                   std::string("byte 0x") + kDigits[c >> 4] + kDigits[c & 15] +
+                       " in text of the declared encoding " + quoted);
+    }
+  }
+  return true;
 }
 
 // windows-1252 is ISO-8859-1 but for 0x80 to 0x9F, which hold printable characters there; 0
@@ -338,13 +365,21 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
         std::string(utf32) + " text " +
             (utf32Mark ? "is not supported" : "without a byte-order mark is not supported"));
   }
-  const bool utf16 = text.size() >= 2 && ((text[0] == '\xfe' && text[1] == '\xff') ||
-                                          (text[0] == '\xff' && text[1] == '\xfe'));
-  const bool bigEndian = utf16 && text[0] == '\xfe';
+  const bool utf16Mark = text.size() >= 2 && ((text[0] == '\xfe' && text[1] == '\xff') ||
+                                              (text[0] == '\xff' && text[1] == '\xfe'));
+  // Without a mark, "<?" in UTF-16 tells the byte order; the declaration must then name
+  // UTF-16 (checked below).
+  const bool utf16Unmarked =
+      !utf16Mark && text.size() >= 4 &&
+      (std::memcmp(text.data(), "\0<\0?", 4) == 0 || std::memcmp(text.data(), "<\0?\0", 4) == 0);
+  const bool utf16 = utf16Mark || utf16Unmarked;
+  const bool bigEndian = utf16Mark ? text[0] == '\xfe' : utf16Unmarked && text[0] == '\0';
   if (utf16) {
     *out = &converted;  // failures count bytes of what is converted so far
-    *encodingUsed = bigEndian ? SourceEncoding::kUtf16Be : SourceEncoding::kUtf16Le;
-    if (!Utf16ToUtf8(text, bigEndian, converted, failure)) return false;
+    *encodingUsed = utf16Mark ? (bigEndian ? SourceEncoding::kUtf16Be : SourceEncoding::kUtf16Le)
+                              : (bigEndian ? SourceEncoding::kUtf16BeUnmarked
+                                           : SourceEncoding::kUtf16LeUnmarked);
+    if (!Utf16ToUtf8(text, utf16Mark ? 2 : 0, bigEndian, converted, failure)) return false;
     // A second mark is a character before the root element (pugixml would skip it as the
     // UTF-8 mark of the converted text).
     if (converted.compare(0, 3, "\xef\xbb\xbf") == 0) {
@@ -367,18 +402,29 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   Declaration declaration;
   if (!CheckXmlDeclaration(utf8, *start, declaration, failure)) return false;
   const std::string& encoding = declaration.encoding;
+  const char* const utf16Form = bigEndian ? "UTF-16BE" : "UTF-16LE";
+  if (utf16Unmarked && encoding.empty()) {
+    return Fails(failure, 0,
+                 std::string(utf16Form) + " text without a byte-order mark declares no encoding");
+  }
   if (encoding.empty()) return true;
   const std::string quoted = Quoted(encoding);
-  if (utf16) {
+  if (utf16Unmarked) {
+    if (!EqualsIgnoringCase(encoding, "UTF-16") && !EqualsIgnoringCase(encoding, utf16Form)) {
+      return Fails(failure, declaration.encodingOffset,
+                   std::string(utf16Form) +
+                       " text without a byte-order mark declares the encoding " + quoted);
+    }
+  } else if (utf16) {
     // The mark decides the byte order; a declaration may name it, but not the other one.
     if (!EqualsIgnoringCase(encoding, "UTF-16") &&
         !EqualsIgnoringCase(encoding, bigEndian ? "UTF-16BE" : "UTF-16LE")) {
       return Fails(failure, declaration.encodingOffset,
-                   std::string("text with a ") + (bigEndian ? "UTF-16BE" : "UTF-16LE") +
+                   std::string("text with a ") + utf16Form +
                        " byte-order mark declares the encoding " + quoted);
     }
   } else if (bom) {
-    if (!EqualsIgnoringCase(encoding, "UTF-8")) {
+    if (!IsUtf8Name(encoding)) {
       return Fails(failure, declaration.encodingOffset,
                    "text with a UTF-8 byte-order mark declares the encoding " + quoted);
     }
@@ -389,6 +435,8 @@ bool PrepareText(const std::string& text, std::string& converted, const std::str
   } else if (IsWideEncodingName(encoding)) {
     return Fails(failure, declaration.encodingOffset,
                  "text is not in its declared encoding " + quoted);
+  } else if (IsAsciiName(encoding)) {
+    return CheckAscii(text, quoted, failure);
   } else if (!IsUtf8Name(encoding)) {
     return Fails(failure, declaration.encodingOffset, "unsupported encoding " + quoted);
   }
@@ -402,8 +450,10 @@ std::size_t InputOffset(SourceEncoding encoding, const std::string& prepared, st
   // a single byte of the input, or in UTF-16 one unit (two bytes) or a pair of surrogates for
   // the four-byte sequences. The offset is taken to the start of the character that holds it.
   const bool utf16 = encoding != SourceEncoding::kSingleByte;
-  std::size_t at = utf16 ? 2 : 0;  // into the input, after a UTF-16 byte-order mark
-  std::size_t produced = 0;        // into prepared
+  // at counts bytes of the input, from after the UTF-16 byte-order mark where there is one.
+  const bool mark = encoding == SourceEncoding::kUtf16Le || encoding == SourceEncoding::kUtf16Be;
+  std::size_t at = mark ? 2 : 0;
+  std::size_t produced = 0;  // into prepared
   while (produced < prepared.size()) {
     const unsigned char lead = static_cast<unsigned char>(prepared[produced]);
     const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;

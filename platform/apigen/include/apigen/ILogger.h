@@ -5,8 +5,14 @@
 #include <exception>
 #include <string>
 
+// The interface's type information and virtual table must be visible across shared objects,
+// so that a logger made in one can be used and caught in another: default visibility for GCC
+// and Clang, __global for Developer Studio (under -xldscope=hidden). Defined before this
+// header is included, the caller's spelling wins.
 #ifndef APIGEN_API
-#if defined(__GNUC__) || defined(__clang__)
+#if defined(__SUNPRO_CC)
+#define APIGEN_API __global
+#elif defined(__GNUC__) || defined(__clang__)
 #define APIGEN_API __attribute__((visibility("default")))
 #else
 #define APIGEN_API

@@ -67,7 +67,8 @@ class COMMONLIB_API CXmlNode : public xml::xml_holder_t {
   std::string GetName() const;
 
   // Appends a new child element after the existing children. Throws for a name that is not
-  // an XML name.
+  // an XML name, not well-formed UTF-8 or holds a colon (a document written declares no
+  // namespace, and readers that know namespaces refuse a prefix no declaration binds).
   CXmlNode CreateChildNode(xml::text_ref name);
   // The first child element of that name; throws when there is none.
   CXmlNode GetFirstChildNode(xml::text_ref name) const;
@@ -136,15 +137,18 @@ class COMMONLIB_API CXmlDocument : public xml::xml_holder_t {
   // only the predefined entities and character references are expanded. UTF-8 is taken as
   // it is, a leading BOM skipped: bytes that are not UTF-8 and control characters (also as
   // character references, as the writer gives them) pass through. Text in UTF-16 (after a
-  // BOM) or declaring ISO-8859-1 or windows-1252 is converted to UTF-8; another declared
-  // encoding, one that contradicts the BOM, and UTF-32 (named by its byte order) are refused.
+  // BOM, or without one when it starts with "<?" in UTF-16 and declares UTF-16) or declaring
+  // ISO-8859-1 or windows-1252 is converted to UTF-8; US-ASCII text must hold no byte of 0x80
+  // and above. Each encoding is known by its registered names and aliases and the usual
+  // unregistered spellings ("UTF8", "ISO8859-1", "cp1252"). Another declared encoding, one
+  // that contradicts the BOM, and UTF-32 (named by its byte order) are refused.
   // A declaration of a later version 1.x is read as 1.0. Offset and column always count bytes
   // of text as it was passed, from the start of the text or of the line; lines end at LF (the
   // character, in UTF-16 two bytes).
   static CXmlDocument Unserialize(const std::string& text);
 
-  // Creates the root element; throws when the document has one or the name is not an XML
-  // name.
+  // Creates the root element; throws when the document has one or the name is not one that
+  // CreateChildNode takes.
   CXmlNode CreateRootNode(xml::text_ref name);
   // The root element; throws when there is none or its name differs from name.
   CXmlNode GetRootNode(xml::text_ref name) const;
