@@ -202,22 +202,86 @@ TEST(RegenTraceExc, OutsideAHandlerKeepsTheCauseMessage) {
   }
 }
 
-TEST(QuoteForMessage, ShowsControlCharactersAndKeepsTheRest) {
+// The escaped form undone: what a reader of a message or log line finds the input from.
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    const char kind = text[++i];
+    if (kind == 'x' || kind == 'u') {
+      const std::size_t digits = kind == 'x' ? 2 : 4;
+      const unsigned long code = std::stoul(text.substr(i + 1, digits), nullptr, 16);
+      i += digits;
+      if (kind == 'x') {
+        out += static_cast<char>(code);
+      } else if (code < 0x800) {
+        out += static_cast<char>(0xc0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+      } else {
+        out += static_cast<char>(0xe0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+      }
+      continue;
+    }
+    const std::string simple("\\\\0\0t\tn\nr\r", 10);  // pairs: escape letter, byte
+    const std::size_t at = simple.find(kind);
+    if (at == std::string::npos || at % 2 != 0) return out + "<unknown escape>";
+    out += simple[at + 1];
+  }
+  return out;
+}
+
+TEST(QuoteForMessage, EscapesWhatCouldBreakOrDisguiseALineAndKeepsTheRest) {
   struct Row {
+    const char* name;
     std::string text;
     const char* expected;
   };
   const Row rows[] = {
-      {"", "''"},
-      {"plain 'quoted' \\ %1", "'plain 'quoted' \\ %1'"},
-      {std::string("a\0b", 3), "'a\\0b'"},
-      {"\t\n\r", "'\\t\\n\\r'"},
-      {"\x01\x1f\x7f", "'\\x01\\x1f\\x7f'"},
-      {"\xc3\xa9\xff", "'\xc3\xa9\xff'"},
+      {"empty", "", "''"},
+      {"quotes and percent kept", "plain 'quoted' %1", "'plain 'quoted' %1'"},
+      {"the backslash itself", "a\\nb", "'a\\\\nb'"},
+      {"NUL, the text after it kept", std::string("a\0b", 3), "'a\\0b'"},
+      {"tab, LF, CR", "\t\n\r", "'\\t\\n\\r'"},
+      {"other C0 controls and DEL", "\x01\x1b[2J\x1f\x7f", "'\\x01\\x1b[2J\\x1f\\x7f'"},
+      {"UTF-8 kept", "caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80", "'caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x98\x80'"},
+      {"bytes that are not UTF-8", "\xff\xc3(\xe9", "'\\xff\\xc3(\\xe9'"},
+      {"overlong form and surrogate", "\xc0\xaf\xed\xa0\x80", "'\\xc0\\xaf\\xed\\xa0\\x80'"},
+      {"C1 controls", "\xc2\x80\xc2\x85\xc2\x9b\xc2\x9f\xc2\xa0",
+       "'\\u0080\\u0085\\u009b\\u009f\xc2\xa0'"},
+      {"line and paragraph separators", "\xe2\x80\xa8\xe2\x80\xa9", "'\\u2028\\u2029'"},
+      {"bidirectional controls",
+       "\xe2\x80\xaa\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa9\xe2\x80\x8f\xd8\x9c",
+       "'\\u202a\\u202e\\u2066\\u2069\\u200f\\u061c'"},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.expected);
-    EXPECT_EQ(row.expected, exc::QuoteForMessage(row.text));
+    SCOPED_TRACE(row.name);
+    const std::string quoted = exc::QuoteForMessage(row.text);
+    EXPECT_EQ(row.expected, quoted);
+    EXPECT_EQ(row.text, Unescape(quoted.substr(1, quoted.size() - 2)));
+    EXPECT_EQ(quoted.substr(1, quoted.size() - 2), exc::EscapeForMessage(row.text));
+  }
+}
+
+TEST(EscapeForMessage, CutsAtAWholeEscapeOrCharacter) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t limit;
+    std::string expected;
+  } rows[] = {
+      {"fits", "abc", 3, "abc"},
+      {"plain cut", "abcd", 3, "abc\xe2\x80\xa6 (4 bytes in all)"},
+      {"escape across the cut", "ab\n", 3, "ab\xe2\x80\xa6 (4 bytes in all)"},
+      {"character across the cut", "a\xe6\x97\xa5", 3, "a\xe2\x80\xa6 (4 bytes in all)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.expected, exc::EscapeForMessage(row.text, row.limit));
   }
 }
 

@@ -242,7 +242,7 @@ TEST(DefaultLogSink, HostileTextCannotForgeAnEntry) {
     } catch (std::exception& e) {
       logger.Error("could not read job", e);
     }
-    logger.Info(std::string("note\r\n") + kForged + "\x1b[2K\x7f\t\0end");
+    logger.Info(std::string("note\r\n") + kForged + std::string("\x1b[2K\x7f\t\0end", 10));
   });
   const std::string forged = std::string("\\n") + kForged;
   ASSERT_EQ(3u, lines.size());
@@ -256,11 +256,11 @@ TEST(DefaultLogSink, HostileTextCannotForgeAnEntry) {
   EXPECT_EQ(
       " [tov_interaction] ERROR could not read job: Failed to parse SBackupJob from xml "
       "string: Failed to parse SJobConfiguration::FromXml: attribute 'id' of element "
-      "'JobConfiguration' at line 1, column 1: 'x" +
+      "'JobConfiguration' at line 1, column 1: 'x\\" +
           forged + "' is not a GUID",
-      AfterTime(lines[1]));
-  EXPECT_EQ(" [tov_interaction] INFO note\\r" + forged + "\\x1b[2K\\x7f\\t",
-            AfterTime(lines[2]));  // the message ends at its NUL as a C string would
+      AfterTime(lines[1]));  // the component's own escape "\n", its backslash escaped again
+  EXPECT_EQ(" [tov_interaction] INFO note\\r" + forged + "\\x1b[2K\\x7f\\t\\0end",
+            AfterTime(lines[2]));  // the text after a NUL is kept
 }
 
 TEST(DefaultLogSink, LongEntriesAreCut) {

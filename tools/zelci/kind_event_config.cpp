@@ -28,6 +28,6 @@ std::string Rewrite(const std::string& text, const zelci::Options&) {
 
 const zelci::Registration registration({"event-config", "EventConfig",
                                         "event configuration (EventConfig)", &Sample, &Read,
-                                        &Rewrite});
+                                        &Rewrite, nullptr});
 
 }  // namespace

@@ -93,8 +93,16 @@ std::string Rewrite(const std::string& text, const zelci::Options&) {
   return SJobConfiguration::FromXmlString(text).ToXmlString();
 }
 
+const char* Note(const std::string& element, const std::string& attribute) {
+  if (element == "JobConfiguration" && attribute == "isEncrypted") {
+    return "derived from jobKeyId when written and never read: this value disagrees with "
+           "jobKeyId";
+  }
+  return nullptr;
+}
+
 const zelci::Registration registration({"job-configuration", "JobConfiguration",
                                         "job configuration with filters (JobConfiguration)",
-                                        &Sample, &Read, &Rewrite});
+                                        &Sample, &Read, &Rewrite, &Note});
 
 }  // namespace

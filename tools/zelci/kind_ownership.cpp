@@ -38,6 +38,6 @@ std::string Rewrite(const std::string& text, const zelci::Options&) {
 
 const zelci::Registration registration({"ownership", "OwnershipInfo",
                                         "ownership information (OwnershipInfo)", &Sample, &Read,
-                                        &Rewrite});
+                                        &Rewrite, nullptr});
 
 }  // namespace

@@ -35,6 +35,6 @@ std::string Rewrite(const std::string& text, const zelci::Options&) {
 
 const zelci::Registration registration({"product-info", "ZelProductInfo",
                                         "product information (ZelProductInfo)", &Sample, &Read,
-                                        &Rewrite});
+                                        &Rewrite, nullptr});
 
 }  // namespace

@@ -82,7 +82,14 @@ std::string Rewrite(const std::string& text, const zelci::Options&) {
   return SSessionSerialization(SSessionSerialization::FromXmlString(text)).ToXmlString();
 }
 
+const char* Note(const std::string& element, const std::string& attribute) {
+  if (element == "SessionInfo" && attribute == "stateChanged") {
+    return "written by the record and never read (a session read back holds the default)";
+  }
+  return nullptr;
+}
+
 const zelci::Registration registration({"session", "SessionInfo", "job session (SessionInfo)",
-                                        &Sample, &Read, &Rewrite});
+                                        &Sample, &Read, &Rewrite, &Note});
 
 }  // namespace

@@ -43,6 +43,6 @@ std::string Rewrite(const std::string& text, const zelci::Options& options) {
 
 const zelci::Registration registration({"version", "",
                                         "version document (any root with VersionStr)", &Sample,
-                                        &Read, &Rewrite});
+                                        &Read, &Rewrite, nullptr});
 
 }  // namespace

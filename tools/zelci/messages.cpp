@@ -1,12 +1,15 @@
-// Showing inputs in messages: long messages cut to a readable length, exception chains, and
-// where a document and its rewritten form part.
+// Showing inputs in messages: escaped and cut to a readable length, failures with their
+// position and chain of causes, and where a document and its rewritten form part.
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <ostream>
 #include <string>
 
 #include "exc/exc.h"
+#include "scan.h"
 #include "tool.h"
+#include "xmlpp/xmlpp.h"
 
 namespace zelci {
 
@@ -24,44 +27,78 @@ std::size_t BoundaryAtOrBefore(const std::string& text, std::size_t pos) {
   return pos;
 }
 
-void PrintChain(std::ostream& err, const std::exception& e) {
-  err << Shorten(e.what()) << '\n';
+// The line and column that a message names as " at line L, column C", or false.
+bool PositionIn(const std::string& message, std::size_t& line, std::size_t& column) {
+  const std::string marker = " at line ";
+  const std::size_t at = message.rfind(marker);
+  if (at == std::string::npos) return false;
+  unsigned long l = 0;
+  unsigned long c = 0;
+  int used = 0;
+  if (std::sscanf(message.c_str() + at + marker.size(), "%lu, column %lu%n", &l, &c, &used) !=
+          2 ||
+      used == 0) {
+    return false;
+  }
+  line = l;
+  column = c;
+  return true;
+}
+
+void AddCauses(Failure& failure, const std::exception& e) {
+  failure.causes.push_back(e.what());
+  const xmlpp::CXmlParseException* parse = dynamic_cast<const xmlpp::CXmlParseException*>(&e);
+  if (parse != nullptr) {
+    failure.line = parse->line();
+    failure.column = parse->column();
+  } else {
+    PositionIn(e.what(), failure.line, failure.column);
+  }
   try {
     std::rethrow_if_nested(e);
   } catch (const std::exception& cause) {
-    PrintChain(err, cause);
+    AddCauses(failure, cause);
   } catch (...) {
-    err << "unknown exception\n";
+    failure.causes.push_back("unknown exception");
   }
 }
 
 }  // namespace
 
 std::string Shorten(const std::string& message) {
-  if (message.size() <= kMessageLimit) return message;
-  return message.substr(0, BoundaryAtOrBefore(message, kMessageLimit)) + "\xe2\x80\xa6 (" +
-         std::to_string(message.size()) + " bytes in all)";
+  return exc::EscapeForMessage(message, kMessageLimit);
 }
 
-void PrintFailure(std::ostream& err, const std::string& heading, const std::exception& e) {
-  err << "zelci: " << heading << '\n';
-  PrintChain(err, e);
+std::string Shown(const std::string& text) { return exc::EscapeForMessage(text); }
+
+Failure Failed(int status, const std::string& what) {
+  return Failure{status, std::string(), what, std::vector<std::string>(), 0, 0};
+}
+
+Failure Failed(int status, const std::string& kind, const std::string& what,
+               const std::exception& e) {
+  Failure failure{status, kind, what, std::vector<std::string>(), 0, 0};
+  AddCauses(failure, e);
+  return failure;
+}
+
+void PrintFailure(std::ostream& err, const std::string& name, const Failure& failure) {
+  if (failure.causes.empty()) {
+    err << "zelci: " << name << ": " << failure.what << '\n';
+    return;
+  }
+  err << name;
+  if (failure.line > 0) err << ':' << failure.line << ':' << failure.column;
+  err << ": error: " << failure.what << '\n';
+  for (const std::string& cause : failure.causes) err << "  " << Shorten(cause) << '\n';
 }
 
 Difference FirstDifference(const std::string& a, const std::string& b) {
   const std::size_t common = std::min(a.size(), b.size());
   const std::size_t offset = static_cast<std::size_t>(
       std::mismatch(a.begin(), a.begin() + common, b.begin()).first - a.begin());
-  Difference d{a.size() == b.size() && offset == common, offset, 1, 1};
-  std::size_t lineStart = 0;
-  for (std::size_t i = 0; i < offset; ++i) {
-    if (a[i] == '\n') {
-      ++d.line;
-      lineStart = i + 1;
-    }
-  }
-  d.column = offset - lineStart + 1;
-  return d;
+  const Position at = PositionOf(a, offset);
+  return Difference{a.size() == b.size() && offset == common, offset, at.line, at.column};
 }
 
 std::string Excerpt(const std::string& text, std::size_t offset) {

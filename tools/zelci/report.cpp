@@ -1,13 +1,13 @@
 // The registry of record kinds, and the table and JSON forms of a report.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tool.h"
 #include "zelci.h"
 
 namespace zelci {
@@ -17,29 +17,6 @@ namespace {
 std::vector<RecordKind>& Registry() {
   static std::vector<RecordKind> kinds;
   return kinds;
-}
-
-// Control characters and line ends would break the table's layout; show them escaped.
-std::string Printable(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (u < 0x20 || u == 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 // RFC 4648 base64 with padding, the form Python's base64 module and jq's @base64d decode.
@@ -70,34 +47,41 @@ std::string Base64(const std::string& bytes) {
   return out;
 }
 
-// Whether nlohmann-json's serializer takes text as a string: exactly when it is valid UTF-8
-// (no overlong forms, surrogates or code points beyond U+10FFFF).
-bool IsUtf8(const std::string& text) {
+// The JSON form of a text: a JSON string when nlohmann-json's serializer takes it, which it
+// does exactly when the text is valid UTF-8 (no overlong forms, surrogates or code points
+// beyond U+10FFFF), and otherwise {"base64": "..."}.
+nlohmann::ordered_json JsonText(const std::string& text) {
   try {
     nlohmann::json(text).dump();
-    return true;
+    return text;
   } catch (const nlohmann::json::type_error&) {
-    return false;
+    nlohmann::ordered_json bytes = nlohmann::ordered_json::object();
+    bytes["base64"] = Base64(text);
+    return bytes;
   }
 }
 
-nlohmann::ordered_json JsonText(const std::string& text) {
-  if (IsUtf8(text)) return text;
-  nlohmann::ordered_json bytes = nlohmann::ordered_json::object();
-  bytes["base64"] = Base64(text);
-  return bytes;
+// The same, appended to out with one copy of the text at a time.
+void WriteJsonText(std::string& out, const std::string& text) {
+  try {
+    out += nlohmann::json(text).dump();
+  } catch (const nlohmann::json::type_error&) {
+    out += "{\"base64\":\"" + Base64(text) + "\"}";
+  }
 }
 
-nlohmann::ordered_json JsonValue(const Value& value) {
+void WriteJsonValue(std::string& out, const Value& value) {
   switch (value.kind) {
     case Value::Number:
-      return value.number;
+      out += std::to_string(value.number);
+      return;
     case Value::Flag:
-      return value.number != 0;
+      out += value.number != 0 ? "true" : "false";
+      return;
     case Value::Text:
       break;
   }
-  return JsonText(value.text);
+  WriteJsonText(out, value.text);
 }
 
 }  // namespace
@@ -125,7 +109,7 @@ void PrintText(std::ostream& out, const Report& report) {
   out << report.kind << '\n';
   for (const auto& field : report.fields) {
     out << "  " << field.first << std::string(width - field.first.size() + 2, ' ')
-        << Printable(field.second.text) << '\n';
+        << Shown(field.second.text) << '\n';
   }
   for (const Table& table : report.tables) {
     out << '\n' << table.name << " (" << table.rows.size() << ")\n";
@@ -137,7 +121,7 @@ void PrintText(std::ostream& out, const Report& report) {
     for (const auto& row : table.rows) {
       std::vector<std::string> line;
       for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
-        line.push_back(Printable(row[c].text));
+        line.push_back(Shown(row[c].text));
         widths[c] = std::max(widths[c], line.back().size());
       }
       cells.push_back(line);
@@ -157,23 +141,66 @@ void PrintText(std::ostream& out, const Report& report) {
   }
 }
 
-void PrintJson(std::ostream& out, const Report& report, const std::string* file) {
+void PrintJsonFailure(std::ostream& out, const Failure& failure, const std::string* file) {
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
   if (file) object["file"] = JsonText(*file);
-  object["kind"] = JsonText(report.kind);
-  nlohmann::ordered_json& fields = object["fields"] = nlohmann::ordered_json::object();
-  for (const auto& field : report.fields) fields[field.first] = JsonValue(field.second);
-  for (const Table& table : report.tables) {
-    nlohmann::ordered_json& rows = object[table.name] = nlohmann::ordered_json::array();
-    for (const auto& row : table.rows) {
-      nlohmann::ordered_json line = nlohmann::ordered_json::object();
-      for (std::size_t c = 0; c < row.size() && c < table.columns.size(); ++c) {
-        line[table.columns[c]] = JsonValue(row[c]);
-      }
-      rows.push_back(std::move(line));
-    }
+  if (!failure.kind.empty()) object["kind"] = JsonText(failure.kind);
+  object["error"] = JsonText(failure.what);
+  if (failure.line > 0) {
+    object["line"] = failure.line;
+    object["column"] = failure.column;
   }
+  nlohmann::ordered_json& causes = object["causes"] = nlohmann::ordered_json::array();
+  for (const std::string& cause : failure.causes) causes.push_back(JsonText(cause));
   out << object.dump() << '\n';
+}
+
+// The line is built value by value, rather than as one JSON object that is then dumped: the
+// text is the same, and no third copy of every value is held. It is written only when whole,
+// so an input that runs out of memory half-way leaves no half line in the stream.
+void PrintJson(std::ostream& stream, const Report& report, const std::string* file) {
+  std::string out;
+  out += '{';
+  if (file) {
+    out += "\"file\":";
+    WriteJsonText(out, *file);
+    out += ',';
+  }
+  out += "\"kind\":";
+  WriteJsonText(out, report.kind);
+  out += ",\"fields\":{";
+  const char* separator = "";
+  for (const auto& field : report.fields) {
+    out += separator;
+    separator = ",";
+    WriteJsonText(out, field.first);
+    out += ':';
+    WriteJsonValue(out, field.second);
+  }
+  out += '}';
+  for (const Table& table : report.tables) {
+    out += ',';
+    WriteJsonText(out, table.name);
+    out += ":[";
+    const char* rowSeparator = "";
+    for (const auto& row : table.rows) {
+      out += rowSeparator;
+      out += '{';
+      rowSeparator = ",";
+      const char* cellSeparator = "";
+      for (std::size_t c = 0; c < row.size() && c < table.columns.size(); ++c) {
+        out += cellSeparator;
+        cellSeparator = ",";
+        WriteJsonText(out, table.columns[c]);
+        out += ':';
+        WriteJsonValue(out, row[c]);
+      }
+      out += '}';
+    }
+    out += ']';
+  }
+  out += "}\n";
+  stream << out;
 }
 
 }  // namespace zelci

@@ -52,7 +52,9 @@ struct Options {
 // documents (empty: any root, tried last), a sample writer, a reader that reports what the
 // record holds, and a rewriter that reads the document and writes the record back. read and
 // rewrite must go through the record's own FromXmlString (and rewrite through its
-// ToXmlString) and throw on failure.
+// ToXmlString) and throw on failure. note, when not null, gives the reason why the value of
+// an attribute of an element is not kept (one the record never reads, or derives when it
+// writes), or null where the kind has none.
 struct RecordKind {
   const char* name;
   const char* root;
@@ -60,6 +62,7 @@ struct RecordKind {
   std::string (*sample)(const Options& options);
   Report (*read)(const std::string& text, const Options& options);
   std::string (*rewrite)(const std::string& text, const Options& options);
+  const char* (*note)(const std::string& element, const std::string& attribute);
 };
 
 // Kinds register themselves from their own source file:
@@ -78,6 +81,12 @@ const RecordKind* FindKind(const std::string& name);
 // then "kind", "fields" and one array per table.
 void PrintText(std::ostream& out, const Report& report);
 void PrintJson(std::ostream& out, const Report& report, const std::string* file);
+
+struct Failure;
+// The JSON line of an input that failed: "file" as above, "kind" when it was read as one,
+// "error" (what happened), "line" and "column" when known, and "causes", the messages of the
+// chain, outermost first.
+void PrintJsonFailure(std::ostream& out, const Failure& failure, const std::string* file);
 
 }  // namespace zelci
 

@@ -88,20 +88,21 @@ std::string DescribeChain(const std::exception& e, const char* separator) {
 }
 
 std::string QuoteForMessage(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '\'';
-  char escaped[4];
-  for (const char c : text) {
-    const std::size_t size = detail::EscapeControl(static_cast<unsigned char>(c), escaped);
-    if (size == 0) {
-      out += c;
-    } else {
-      out.append(escaped, size);
-    }
-  }
-  out += '\'';
-  return out;
+  detail::CEscapedText out(static_cast<std::size_t>(-1));
+  out.AppendRaw("'");
+  out.Append(text);
+  out.AppendRaw("'");
+  return out.Finish();
+}
+
+std::string EscapeForMessage(const std::string& text) {
+  return EscapeForMessage(text, static_cast<std::size_t>(-1));
+}
+
+std::string EscapeForMessage(const std::string& text, std::size_t limit) {
+  detail::CEscapedText out(limit);
+  out.Append(text);
+  return out.Finish();
 }
 
 }  // namespace exc

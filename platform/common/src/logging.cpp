@@ -46,55 +46,6 @@ class CRegistryLock {
   std::unique_lock<std::mutex> lock_;
 };
 
-// Builds a log line from pieces of text: control characters escaped (exc::detail::
-// EscapeControl), and no more than kMaxLogLineBytes kept, cut where a whole escape or UTF-8
-// sequence ends, then "… (N bytes in all)" with N the size the whole line would have had.
-class CLogLine {
- public:
-  void Append(const char* text) {
-    char escaped[4];
-    for (const char* p = text; *p != '\0'; ++p) {
-      std::size_t size = exc::detail::EscapeControl(static_cast<unsigned char>(*p), escaped);
-      const char* piece = escaped;
-      if (size == 0) {
-        piece = p;
-        size = 1;
-      }
-      total_ += size;
-      if (full_) continue;
-      if (line_.size() + size > kMaxLogLineBytes) {
-        full_ = true;
-        DropPartialCharacter();
-        continue;
-      }
-      line_.append(piece, size);
-    }
-  }
-  void Append(const std::string& text) { Append(text.c_str()); }
-
-  std::string Finish() {
-    if (full_) line_ += "\xe2\x80\xa6 (" + std::to_string(total_) + " bytes in all)";
-    return std::move(line_);
-  }
-
- private:
-  // A UTF-8 sequence that the cut left without its last bytes goes.
-  void DropPartialCharacter() {
-    const std::size_t size = line_.size();
-    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
-      const unsigned char byte = static_cast<unsigned char>(line_[size - back]);
-      if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-      if (length > back) line_.resize(size - back);
-      return;
-    }
-  }
-
-  std::string line_;
-  std::size_t total_ = 0;
-  bool full_ = false;
-};
-
 void WriteToStderr(const log_entry& entry) {
   std::string line = FormatLogLine(entry);
   line += '\n';
@@ -121,7 +72,7 @@ log_sink_t SetLogSink(log_sink_t sink) {
 }
 
 std::string FormatLogLine(const log_entry& entry) {
-  CLogLine line;
+  exc::detail::CEscapedText line(kMaxLogLineBytes);
   line.Append(datetime::CDateTime::Now().ToIso8601());
   line.Append(" [");
   line.Append(entry.section);

@@ -2,6 +2,7 @@
 #ifndef COMMONLIB_EXC_EXC_H_
 #define COMMONLIB_EXC_EXC_H_
 
+#include <cstddef>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -49,9 +50,21 @@ COMMONLIB_API std::string DescribeChain(const std::exception& e);
 // As above, with the messages joined by separator instead of newlines.
 COMMONLIB_API std::string DescribeChain(const std::exception& e, const char* separator);
 
-// text in single quotes, for quoting a bad value in an error message. Control characters are
-// shown as \0, \t, \n, \r or \xNN, so what() carries the whole text (a NUL would end it)
-// on one line; all other bytes are kept as they are.
+// The escaped form of text taken from input, as messages and the default log line show it:
+// one line of printable UTF-8 from which the text is found again. The backslash is written
+// "\\"; NUL, tab, LF and CR "\0", "\t", "\n" and "\r"; the other C0 controls, DEL and
+// every byte that is not part of well-formed UTF-8 "\xNN"; the C1 controls (U+0080 to
+// U+009F), U+2028, U+2029 and the bidirectional formatting characters (U+061C, U+200E,
+// U+200F, U+202A to U+202E, U+2066 to U+2069) "\uNNNN"; hex digits in lower case. Every
+// other character is kept as it is.
+COMMONLIB_API std::string EscapeForMessage(const std::string& text);
+// As above, keeping no more than limit bytes of the escaped form: the cut falls where a whole
+// escape or character ends, and the text then ends in "… (N bytes in all)", N the size of
+// the whole escaped form.
+COMMONLIB_API std::string EscapeForMessage(const std::string& text, std::size_t limit);
+
+// text in single quotes, escaped as EscapeForMessage escapes it, for quoting a bad value in
+// an error message: what() carries the whole text (a NUL would end it) on one line.
 COMMONLIB_API std::string QuoteForMessage(const std::string& text);
 #endif  // COMMONLIB_EXTENSIONS
 

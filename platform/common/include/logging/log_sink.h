@@ -36,9 +36,10 @@ constexpr std::size_t kMaxLogLineBytes = 65536;
 
 // The default line of an entry, always one line: "<UTC time> [<section>] INFO <message>", or
 // for errors "<UTC time> [<section>] ERROR <message>: <exception and causes, separated by
-// ": ">". Control characters (the C0 controls and DEL) of message, section and causes are
-// escaped as exc::QuoteForMessage shows them ("\n", "\r", "\t", "\0", "\xNN"), so no text can
-// end the line or start another. A line longer than kMaxLogLineBytes keeps its first bytes up
+// ": ">". Message, section and causes are escaped as exc::EscapeForMessage escapes them (the
+// backslash, controls, bytes that are not UTF-8, line separators and bidirectional controls),
+// so no text can end the line, start another or change how it shows, and the whole message
+// is kept, a NUL in it included. A line longer than kMaxLogLineBytes keeps its first bytes up
 // to that size (not cutting an escape or a UTF-8 sequence) and ends in
 // "… (N bytes in all)", N the size of the whole line. No newline at the end.
 COMMONLIB_API std::string FormatLogLine(const log_entry& entry);
