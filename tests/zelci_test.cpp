@@ -732,7 +732,7 @@ TEST_F(ZelciTool, JsonHasOneLinePerInputFailingOnesIncluded) {
                 "\",\"kind\":\"session\",\"error\":\"does not read as session\",\"line\":1,"
                 "\"column\":22,\"causes\":[\"Failed to parse SJobSession from xml string\","
                 "\"Failed to parse SSessionSerialization::FromXml\",\"attribute 'type' of element "
-                "'SessionInfo' at line 1, column 22: 'Backup' is not a decimal integer\"]}",
+                "'SessionInfo' at line 1, column 22\",\"'Backup' is not a decimal integer\"]}",
             lines[1]);
   EXPECT_EQ("{\"file\":\"" + Path("missing.xml") +
                 "\",\"error\":\"cannot read: No such file or directory\",\"causes\":[]}",
