@@ -411,9 +411,8 @@ int RunAlternate(const std::string& spec) {
   std::vector<double> ratios;
   std::vector<double> timesA;
   std::vector<double> timesB;
-  const Clock::time_point end =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(seconds));
+  const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(seconds));
   // One turn at least, so that a duration of 0 still gives figures.
   for (bool aFirst = true; ratios.empty() || Clock::now() < end; aFirst = !aFirst) {
     double ta;
@@ -431,8 +430,7 @@ int RunAlternate(const std::string& spec) {
   }
   std::printf("%s,%s ratio %.4f quartiles %.4f %.4f ns %.1f %.1f turns %zu\n", a->name.c_str(),
               b->name.c_str(), Quantile(ratios, 0.5), Quantile(ratios, 0.25),
-              Quantile(ratios, 0.75), Quantile(timesA, 0.5), Quantile(timesB, 0.5),
-              ratios.size());
+              Quantile(ratios, 0.75), Quantile(timesA, 0.5), Quantile(timesB, 0.5), ratios.size());
   return 0;
 }
 
@@ -572,8 +570,8 @@ int RunMemory(std::size_t n) {
          benchmark::DoNotOptimize(text.data());
        })},
   };
-  std::printf("Peak heap for a job configuration of %zu filters, %s documents (%zu bytes)\n\n",
-              n, bench::DocumentsName(g_documents), in.text.size());
+  std::printf("Peak heap for a job configuration of %zu filters, %s documents (%zu bytes)\n\n", n,
+              bench::DocumentsName(g_documents), in.text.size());
   std::printf("| operation | peak heap (bytes) | x document |\n|---|---:|---:|\n");
   for (const Row& row : rows) {
     std::printf("| %s | %zu | %.2f |\n", row.what, row.peak, static_cast<double>(row.peak) / size);

@@ -87,8 +87,7 @@ const JobTexts kUsersJob = {
     "gold-daily (Z\u00fcrich & Gen\u00e8ve)",
     {{"/export/home/Jos\u00e9 M\u00fcller ", "/Documents & Settings"},
      {"/srv/projects/R&D \"drafts\" <", ">"},
-     {"/data/Pr\u00e4sentationen 2026/\u65e5\u672c\u8a9e \u30ec\u30dd\u30fc\u30c8 ",
-      "/*.tmp"},
+     {"/data/Pr\u00e4sentationen 2026/\u65e5\u672c\u8a9e \u30ec\u30dd\u30fc\u30c8 ", "/*.tmp"},
      {"/var/opt/app/data/<cache> & \"temp\"/", "/it's  done.txt"}},
     {"recursive & hidden files", "  blanks before and after  ", "Tiefe: beliebig <any>"},
 };
@@ -118,9 +117,8 @@ JobDoc MakeJobDoc(std::size_t filterCount, Documents documents) {
     filter.recType = i % 97 == 96 ? 4294967295u : (i % 3 == 2 ? 2 : 1);
     filter.objType = i % 5 == 4 ? 2 : 1;
     const JobTexts::Path& path = texts.paths[i % 4];
-    filter.value = path.before == nullptr
-                       ? std::string(path.after)
-                       : path.before + std::to_string(i) + path.after;
+    filter.value = path.before == nullptr ? std::string(path.after)
+                                          : path.before + std::to_string(i) + path.after;
     filter.hint = texts.hints[i % 3];
     doc.filters.push_back(filter);
   }

@@ -37,8 +37,8 @@ namespace zelci_fuzz {
   std::abort();
 }
 
-#define ZELCI_FUZZ_CHECK(cond, detail)                                \
-  do {                                                                \
+#define ZELCI_FUZZ_CHECK(cond, detail)                                    \
+  do {                                                                    \
     if (!(cond)) ::zelci_fuzz::Fail(__FILE__, __LINE__, #cond, (detail)); \
   } while (0)
 
@@ -135,8 +135,8 @@ inline guid::guid_t Guid(FuzzedDataProvider& data) {
 
 // The supported range of datetime::CDateTime, in microseconds since the epoch.
 inline std::int64_t MinMicros() {
-  static const std::int64_t value = datetime::CDateTime::FromParts(1, 1, 1, 0, 0, 0, 0)
-                                        .ToUnixMicroseconds();
+  static const std::int64_t value =
+      datetime::CDateTime::FromParts(1, 1, 1, 0, 0, 0, 0).ToUnixMicroseconds();
   return value;
 }
 inline std::int64_t MaxMicros() {

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const SJobConfiguration config = SJobConfiguration::FromXmlString(xml);
     ZELCI_FUZZ_CHECK(config.job.extraStr.empty(), config.job.extraStr);
-    const std::string text = zelci_fuzz::MustSucceed(
-        "writing a record read", [&config] { return config.ToXmlString(); });
+    const std::string text = zelci_fuzz::MustSucceed("writing a record read",
+                                                     [&config] { return config.ToXmlString(); });
     const SJobConfiguration back = zelci_fuzz::MustSucceed(
         "reading a record written", [&text] { return SJobConfiguration::FromXmlString(text); });
     ZELCI_FUZZ_CHECK(back.job == config.job, text);

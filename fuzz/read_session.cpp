@@ -21,10 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Neither travels: both keep their defaults whatever the document says.
     ZELCI_FUZZ_CHECK(session.stateChanged == CDateTimeEx(), xml);
     ZELCI_FUZZ_CHECK(session.extraValue.IsNil(), xml);
-    const std::string text = zelci_fuzz::MustSucceed(
-        "writing a session read", [&session] { return SSessionSerialization(session).ToXmlString(); });
-    const SJobSession back = zelci_fuzz::MustSucceed(
-        "reading a session written", [&text] { return SSessionSerialization::FromXmlString(text); });
+    const std::string text = zelci_fuzz::MustSucceed("writing a session read", [&session] {
+      return SSessionSerialization(session).ToXmlString();
+    });
+    const SJobSession back = zelci_fuzz::MustSucceed("reading a session written", [&text] {
+      return SSessionSerialization::FromXmlString(text);
+    });
     ZELCI_FUZZ_CHECK(back == session, text);
     ZELCI_FUZZ_CHECK(SSessionSerialization(back).ToXmlString() == text, text);
 
@@ -32,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     xmlpp::CXmlDocument doc = xmlpp::CXmlDocument::Unserialize(xml);
     xmlpp::CXmlNode root = doc.GetRootNode("SessionInfo");
     root.SetAttribute("stateChanged", "not a time");
-    const SJobSession changed = zelci_fuzz::MustSucceed(
-        "reading with stateChanged changed", [&root] { return SSessionSerialization::FromXml(root); });
+    const SJobSession changed =
+        zelci_fuzz::MustSucceed("reading with stateChanged changed",
+                                [&root] { return SSessionSerialization::FromXml(root); });
     ZELCI_FUZZ_CHECK(changed == session, xml);
   } catch (const std::exception& e) {
     zelci_fuzz::CheckGuardFailure(e, "Failed to parse SJobSession from xml string");

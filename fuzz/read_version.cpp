@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         e, "SVersionSerialization: Failed to deserial SVersion from str: " + xml);
     return 0;
   }
-  const compat::SVersion anyRoot = zelci_fuzz::MustSucceed(
-      "reading under the empty name", [&xml] { return SVersionSerialization::FromXmlString(xml, ""); });
+  const compat::SVersion anyRoot = zelci_fuzz::MustSucceed("reading under the empty name", [&xml] {
+    return SVersionSerialization::FromXmlString(xml, "");
+  });
   ZELCI_FUZZ_CHECK(anyRoot == version, xml);
   if (rootName.empty()) return 0;
   // The root bears rootName, so the writer must take that name, unless the name is one the

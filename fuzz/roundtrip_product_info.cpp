@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   info.ProductId = zelci_fuzz::Guid(data);
   info.ProductName = zelci_fuzz::Text(data, 256, keepNul);
   info.ProductVersion = zelci_fuzz::Text(data, 256, keepNul);
-  const bool hasNul = zelci_fuzz::HoldsNul(info.ProductName) ||
-                      zelci_fuzz::HoldsNul(info.ProductVersion);
+  const bool hasNul =
+      zelci_fuzz::HoldsNul(info.ProductName) || zelci_fuzz::HoldsNul(info.ProductVersion);
 
   std::string text;
   try {

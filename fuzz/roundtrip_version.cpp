@@ -72,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       "reading under the root name",
       [&text, &rootName] { return SVersionSerialization::FromXmlString(text, rootName); });
   ZELCI_FUZZ_CHECK(back == version, text);
-  const compat::SVersion anyRoot = zelci_fuzz::MustSucceed(
-      "reading under the empty name", [&text] { return SVersionSerialization::FromXmlString(text, ""); });
+  const compat::SVersion anyRoot = zelci_fuzz::MustSucceed("reading under the empty name", [&text] {
+    return SVersionSerialization::FromXmlString(text, "");
+  });
   ZELCI_FUZZ_CHECK(anyRoot == version, text);
   try {
     SVersionSerialization::FromXmlString(text, rootName + "x");

@@ -4,10 +4,9 @@
 // paths of blocks tell exactly whether it holds a control byte up to CR (the byte path always
 // says so); on a text without NUL that pugixml parses, the markup checks give the same
 // verdict, reason and offset on every path.
-#include <pugixml.hpp>
-
 #include <cstddef>
 #include <cstdint>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,7 @@ namespace {
 
 using xml::detail::ScanPath;
 
-const unsigned int kParseOptions =
-    pugi::parse_default | pugi::parse_doctype | pugi::parse_fragment;
+const unsigned int kParseOptions = pugi::parse_default | pugi::parse_doctype | pugi::parse_fragment;
 
 struct Copied {
   std::size_t nul;
@@ -32,8 +30,7 @@ Copied Copy(const std::string& text, ScanPath path) {
   Copied result;
   std::vector<char> copy(text.size() + 1, '#');
   result.controls = false;
-  result.nul =
-      xml::detail::CopyFindingNul(text, copy.data(), result.lines, &result.controls, path);
+  result.nul = xml::detail::CopyFindingNul(text, copy.data(), result.lines, &result.controls, path);
   result.copy.assign(copy.data(), copy.size());
   return result;
 }

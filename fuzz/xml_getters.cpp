@@ -6,14 +6,13 @@
 // every attribute is read with every getter, and each getter must succeed exactly when the
 // text has its documented form, giving the value a reference reading of that form gives.
 // What Serialize(false) writes must parse back to the same elements and attribute values.
-#include <pugixml.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <list>
 #include <new>
+#include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,16 +24,13 @@ namespace {
 
 // The parse options the component documents: DOCTYPE is seen (and refused), nothing else
 // beyond the default is kept.
-const unsigned int kParseOptions =
-    pugi::parse_default | pugi::parse_doctype | pugi::parse_fragment;
+const unsigned int kParseOptions = pugi::parse_default | pugi::parse_doctype | pugi::parse_fragment;
 // Bounds on the work per input, so that large inputs stay fast.
 const std::size_t kMaxElements = 64;
 const std::size_t kMaxAttributes = 64;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int HexValue(char c) {
   if (IsDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -160,7 +156,8 @@ bool TryGet(F get, T& out, std::string& error) {
   }
 }
 
-void CheckAttribute(const xmlpp::CXmlNode& node, const std::string& name, const std::string& value) {
+void CheckAttribute(const xmlpp::CXmlNode& node, const std::string& name,
+                    const std::string& value) {
   const std::string context = name + "=" + value;
   ZELCI_FUZZ_CHECK(node.HasAttribute(name), context);
   ZELCI_FUZZ_CHECK(node.GetAttribute(name) == value, context);
@@ -187,9 +184,7 @@ void CheckAttribute(const xmlpp::CXmlNode& node, const std::string& name, const 
   datetime::CDateTime time;
   std::int64_t refMicros = 0;
   const bool gotTime = TryGet(
-      [&] {
-        return node.GetDateTimeAttribute(name, xmlpp::CXmlNode::DefaultDateTimeFormat, true);
-      },
+      [&] { return node.GetDateTimeAttribute(name, xmlpp::CXmlNode::DefaultDateTimeFormat, true); },
       time, error);
   ZELCI_FUZZ_CHECK(gotTime == RefDateTime(value, refMicros), context + " / " + error);
   ZELCI_FUZZ_CHECK(!gotTime || time.ToUnixMicroseconds() == refMicros, context);

@@ -4,7 +4,6 @@
 // markup, and names matched exactly. A fault that moves an edge by one fails a row here with
 // the value or the message it changed.
 #include <gtest/gtest.h>
-
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,11 +82,20 @@ TEST(GuidBoundaries, DigitsAndSeparatorsAtEveryPlace) {
 TEST(GuidBoundaries, BracesAndLengths) {
   const std::string text = kGuid;
   EXPECT_TRUE(Parses("{" + text + "}"));
-  const std::string refused[] = {
-      "{" + text,        text + "}",         "(" + text + ")",      "[" + text + "]",
-      "{" + text + ")",  "}" + text + "{",   text.substr(0, 35),    text + "0",
-      "0" + text,        "{" + text + "}}",  "{{" + text + "}",     "",
-      "{}",              text.substr(1) + "0"};
+  const std::string refused[] = {"{" + text,
+                                 text + "}",
+                                 "(" + text + ")",
+                                 "[" + text + "]",
+                                 "{" + text + ")",
+                                 "}" + text + "{",
+                                 text.substr(0, 35),
+                                 text + "0",
+                                 "0" + text,
+                                 "{" + text + "}}",
+                                 "{{" + text + "}",
+                                 "",
+                                 "{}",
+                                 text.substr(1) + "0"};
   for (const std::string& wrong : refused) {
     SCOPED_TRACE(exc::QuoteForMessage(wrong));
     EXPECT_FALSE(Parses(wrong));
@@ -146,9 +154,9 @@ std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_stri
 // The last day of every month, in a leap year and in the years around it, reads; the day after
 // it is refused naming the month and its days.
 TEST(DateTimeBoundaries, LastDayOfEveryMonth) {
-  const char* const kMonths[12] = {"January", "February", "March",     "April",
-                                   "May",     "June",     "July",      "August",
-                                   "September", "October", "November", "December"};
+  const char* const kMonths[12] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
   const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   for (const int year : {1900, 2000, 2023, 2024, 2100, 2400}) {
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -161,16 +169,16 @@ TEST(DateTimeBoundaries, LastDayOfEveryMonth) {
       EXPECT_EQ(t.ToIso8601(), good);
       EXPECT_EQ(CDateTime::FromParts(year, month, last, 23, 59, 59, 999999), t);
       // One microsecond later is the first of the next month (or year).
-      const std::string next = CDateTime::FromUnixMicroseconds(t.ToUnixMicroseconds() + 1)
-                                   .ToIso8601();
+      const std::string next =
+          CDateTime::FromUnixMicroseconds(t.ToUnixMicroseconds() + 1).ToIso8601();
       EXPECT_EQ(next.substr(0, 10),
                 month == 12 ? std::to_string(year + 1) + "-01-01"
                             : std::to_string(year) + "-" + TwoDigits(month + 1) + "-01");
       const std::string bad = prefix + TwoDigits(last + 1) + "T00:00:00Z";
-      EXPECT_EQ(DateTimeFault(bad),
-                Refused(bad, "day " + TwoDigits(last + 1) + " is out of range for " +
-                                 kMonths[month - 1] + " " + std::to_string(year) + " (01-" +
-                                 std::to_string(last) + ")"));
+      EXPECT_EQ(
+          DateTimeFault(bad),
+          Refused(bad, "day " + TwoDigits(last + 1) + " is out of range for " + kMonths[month - 1] +
+                           " " + std::to_string(year) + " (01-" + std::to_string(last) + ")"));
       EXPECT_EQ(ThrownMessage<std::out_of_range>(
                     [&] { CDateTime::FromParts(year, month, last + 1, 0, 0, 0); }),
                 "CDateTime: day " + std::to_string(last + 1) + " is out of range (1-" +
@@ -223,8 +231,8 @@ TEST(DateTimeBoundaries, DigitsAtEveryPlace) {
   const struct {
     std::size_t from, to;
     const char* field;
-  } kFields[] = {{0, 4, "year is not four digits"}, {5, 7, "month is not two digits"},
-                 {8, 10, "day is not two digits"},  {11, 13, "hour is not two digits"},
+  } kFields[] = {{0, 4, "year is not four digits"},    {5, 7, "month is not two digits"},
+                 {8, 10, "day is not two digits"},     {11, 13, "hour is not two digits"},
                  {14, 16, "minute is not two digits"}, {17, 19, "second is not two digits"}};
   for (const auto& field : kFields) {
     for (std::size_t at = field.from; at < field.to; ++at) {
@@ -271,16 +279,34 @@ TEST(XmlBoundaries, CharacterReferencesAtEveryEdge) {
     const char* reference;
     const char* read;  // the UTF-8 read, or null for a reference refused
   } kRows[] = {
-      {"#x0", nullptr},           {"#x1", "\x01"},         {"#x8", "\x08"},
-      {"#x9", "\t"},              {"#xA", "\n"},           {"#xD", "\r"},
-      {"#x1F", "\x1f"},           {"#x20", " "},           {"#x7F", "\x7f"},
-      {"#x80", "\xc2\x80"},       {"#x7FF", "\xdf\xbf"},   {"#x800", "\xe0\xa0\x80"},
-      {"#xD7FF", "\xed\x9f\xbf"}, {"#xD800", nullptr},     {"#xDBFF", nullptr},
-      {"#xDC00", nullptr},        {"#xDFFF", nullptr},     {"#xE000", "\xee\x80\x80"},
-      {"#xFFFD", "\xef\xbf\xbd"}, {"#xFFFE", nullptr},     {"#xFFFF", nullptr},
-      {"#x10000", "\xf0\x90\x80\x80"},                     {"#x10FFFF", "\xf4\x8f\xbf\xbf"},
-      {"#x110000", nullptr},      {"#1114111", "\xf4\x8f\xbf\xbf"},
-      {"#1114112", nullptr},      {"#55295", "\xed\x9f\xbf"}, {"#55296", nullptr},
+      {"#x0", nullptr},
+      {"#x1", "\x01"},
+      {"#x8", "\x08"},
+      {"#x9", "\t"},
+      {"#xA", "\n"},
+      {"#xD", "\r"},
+      {"#x1F", "\x1f"},
+      {"#x20", " "},
+      {"#x7F", "\x7f"},
+      {"#x80", "\xc2\x80"},
+      {"#x7FF", "\xdf\xbf"},
+      {"#x800", "\xe0\xa0\x80"},
+      {"#xD7FF", "\xed\x9f\xbf"},
+      {"#xD800", nullptr},
+      {"#xDBFF", nullptr},
+      {"#xDC00", nullptr},
+      {"#xDFFF", nullptr},
+      {"#xE000", "\xee\x80\x80"},
+      {"#xFFFD", "\xef\xbf\xbd"},
+      {"#xFFFE", nullptr},
+      {"#xFFFF", nullptr},
+      {"#x10000", "\xf0\x90\x80\x80"},
+      {"#x10FFFF", "\xf4\x8f\xbf\xbf"},
+      {"#x110000", nullptr},
+      {"#1114111", "\xf4\x8f\xbf\xbf"},
+      {"#1114112", nullptr},
+      {"#55295", "\xed\x9f\xbf"},
+      {"#55296", nullptr},
   };
   for (const auto& row : kRows) {
     SCOPED_TRACE(row.reference);
@@ -341,12 +367,10 @@ TEST(XmlBoundaries, Windows1252UndefinedBytesAndTheirNeighbours) {
     unsigned char byte;
     const char* read;  // null: refused
   } kRows[] = {
-      {0x7F, "\x7f"},         {0x80, "\xe2\x82\xac"}, {0x81, nullptr},
-      {0x82, "\xe2\x80\x9a"}, {0x8C, "\xc5\x92"},     {0x8D, nullptr},
-      {0x8E, "\xc5\xbd"},     {0x8F, nullptr},        {0x90, nullptr},
-      {0x91, "\xe2\x80\x98"}, {0x9C, "\xc5\x93"},     {0x9D, nullptr},
-      {0x9E, "\xc5\xbe"},     {0x9F, "\xc5\xb8"},     {0xA0, "\xc2\xa0"},
-      {0xFF, "\xc3\xbf"},
+      {0x7F, "\x7f"},     {0x80, "\xe2\x82\xac"}, {0x81, nullptr},    {0x82, "\xe2\x80\x9a"},
+      {0x8C, "\xc5\x92"}, {0x8D, nullptr},        {0x8E, "\xc5\xbd"}, {0x8F, nullptr},
+      {0x90, nullptr},    {0x91, "\xe2\x80\x98"}, {0x9C, "\xc5\x93"}, {0x9D, nullptr},
+      {0x9E, "\xc5\xbe"}, {0x9F, "\xc5\xb8"},     {0xA0, "\xc2\xa0"}, {0xFF, "\xc3\xbf"},
   };
   for (const auto& row : kRows) {
     SCOPED_TRACE(static_cast<int>(row.byte));
@@ -366,36 +390,36 @@ TEST(XmlBoundaries, NameCharactersAtEveryEdge) {
     bool start;
     bool inner;
   } kRows[] = {
-      {"\xc2\xb6", false, false},  // U+00B6
-      {"\xc2\xb7", false, true},   // U+00B7, middle dot
-      {"\xc3\x80", true, true},    // U+00C0
-      {"\xc3\x97", false, false},  // U+00D7, multiplication sign
-      {"\xc3\xb7", false, false},  // U+00F7, division sign
-      {"\xc3\xb8", true, true},    // U+00F8
-      {"\xcc\x80", false, true},   // U+0300, combining
-      {"\xcd\xaf", false, true},   // U+036F
-      {"\xcd\xb0", true, true},    // U+0370
-      {"\xcd\xbd", true, true},    // U+037D
-      {"\xcd\xbe", false, false},  // U+037E, Greek question mark
-      {"\xcd\xbf", true, true},    // U+037F
-      {"\xe2\x80\x8b", false, false},  // U+200B
-      {"\xe2\x80\x8c", true, true},    // U+200C
-      {"\xe2\x80\xbf", false, true},   // U+203F
-      {"\xe2\x81\x80", false, true},   // U+2040
-      {"\xe2\x81\xb0", true, true},    // U+2070
-      {"\xe2\x86\x8f", true, true},    // U+218F
-      {"\xe2\x86\x90", false, false},  // U+2190
-      {"\xe2\xbf\xaf", true, true},    // U+2FEF
-      {"\xe2\xbf\xb0", false, false},  // U+2FF0
-      {"\xe3\x80\x80", false, false},  // U+3000
-      {"\xe3\x80\x81", true, true},    // U+3001
-      {"\xed\x9f\xbf", true, true},    // U+D7FF
-      {"\xef\xa4\x80", true, true},    // U+F900
-      {"\xef\xb7\x8f", true, true},    // U+FDCF
-      {"\xef\xb7\x90", false, false},  // U+FDD0
-      {"\xef\xb7\xb0", true, true},    // U+FDF0
-      {"\xef\xbf\xbd", true, true},    // U+FFFD
-      {"\xef\xbf\xbe", false, false},  // U+FFFE
+      {"\xc2\xb6", false, false},          // U+00B6
+      {"\xc2\xb7", false, true},           // U+00B7, middle dot
+      {"\xc3\x80", true, true},            // U+00C0
+      {"\xc3\x97", false, false},          // U+00D7, multiplication sign
+      {"\xc3\xb7", false, false},          // U+00F7, division sign
+      {"\xc3\xb8", true, true},            // U+00F8
+      {"\xcc\x80", false, true},           // U+0300, combining
+      {"\xcd\xaf", false, true},           // U+036F
+      {"\xcd\xb0", true, true},            // U+0370
+      {"\xcd\xbd", true, true},            // U+037D
+      {"\xcd\xbe", false, false},          // U+037E, Greek question mark
+      {"\xcd\xbf", true, true},            // U+037F
+      {"\xe2\x80\x8b", false, false},      // U+200B
+      {"\xe2\x80\x8c", true, true},        // U+200C
+      {"\xe2\x80\xbf", false, true},       // U+203F
+      {"\xe2\x81\x80", false, true},       // U+2040
+      {"\xe2\x81\xb0", true, true},        // U+2070
+      {"\xe2\x86\x8f", true, true},        // U+218F
+      {"\xe2\x86\x90", false, false},      // U+2190
+      {"\xe2\xbf\xaf", true, true},        // U+2FEF
+      {"\xe2\xbf\xb0", false, false},      // U+2FF0
+      {"\xe3\x80\x80", false, false},      // U+3000
+      {"\xe3\x80\x81", true, true},        // U+3001
+      {"\xed\x9f\xbf", true, true},        // U+D7FF
+      {"\xef\xa4\x80", true, true},        // U+F900
+      {"\xef\xb7\x8f", true, true},        // U+FDCF
+      {"\xef\xb7\x90", false, false},      // U+FDD0
+      {"\xef\xb7\xb0", true, true},        // U+FDF0
+      {"\xef\xbf\xbd", true, true},        // U+FFFD
+      {"\xef\xbf\xbe", false, false},      // U+FFFE
       {"\xf0\x90\x80\x80", true, true},    // U+10000
       {"\xf3\xaf\xbf\xbf", true, true},    // U+EFFFF
       {"\xf3\xb0\x80\x80", false, false},  // U+F0000
@@ -415,10 +439,10 @@ TEST(XmlBoundaries, NameCharactersAtEveryEdge) {
       EXPECT_EQ(ReadValue(element), name.good ? "read '1'"
                                               : "element name " + exc::QuoteForMessage(name.name) +
                                                     " is not an XML name");
-      EXPECT_EQ(ReadValue(attribute),
-                name.good ? "read '1'"
-                          : "attribute name " + exc::QuoteForMessage(name.name) +
-                                " of element 'a' is not an XML name");
+      EXPECT_EQ(ReadValue(attribute), name.good
+                                          ? "read '1'"
+                                          : "attribute name " + exc::QuoteForMessage(name.name) +
+                                                " of element 'a' is not an XML name");
       CXmlDocument doc = CXmlDocument::CreateNew();
       if (name.good) {
         doc.CreateRootNode(name.name).SetAttribute(name.name, "1");
@@ -444,8 +468,8 @@ TEST(XmlBoundaries, WhiteSpaceOtherThanTheSpaceInMarkup) {
     for (const char* space : {" ", "\t", "\n", "\r", "\r\n", "\t \n"}) {
       const std::string s = space;
       SCOPED_TRACE(std::to_string(pad) + " " + exc::QuoteForMessage(s));
-      const std::string text = "<a" + s + "p='" + padding + "'" + s + "v" + s + "=" + s +
-                               "'1'" + s + "><b" + s + "/></a" + s + ">";
+      const std::string text = "<a" + s + "p='" + padding + "'" + s + "v" + s + "=" + s + "'1'" +
+                               s + "><b" + s + "/></a" + s + ">";
       EXPECT_EQ(ReadValue(text), "read '1'");
     }
     for (const char* other : {"\x0b", "\x0c", "\x1f", "\xc2\xa0", "\xc2\x85", "\xe3\x80\x80"}) {
@@ -470,18 +494,18 @@ TEST(XmlBoundaries, NamesMatchExactly) {
   const struct {
     const char* name;
     const char* value;  // null: not there
-  } kAttributes[] = {{"ab", "1"},   {"abc", "2"},  {"aB", "3"},  {"axb", "4"}, {"ayb", "5"},
-                     {"a", nullptr}, {"abcd", nullptr}, {"Ab", nullptr}, {"AB", nullptr},
-                     {"azb", nullptr}, {"b", nullptr}, {"ab ", nullptr}};
+  } kAttributes[] = {{"ab", "1"},     {"abc", "2"},     {"aB", "3"},       {"axb", "4"},
+                     {"ayb", "5"},    {"a", nullptr},   {"abcd", nullptr}, {"Ab", nullptr},
+                     {"AB", nullptr}, {"azb", nullptr}, {"b", nullptr},    {"ab ", nullptr}};
   for (const auto& row : kAttributes) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(root.HasAttribute(row.name), row.value != nullptr);
     if (row.value != nullptr) {
       EXPECT_EQ(root.GetAttribute(row.name), row.value);
     } else {
-      EXPECT_EQ(ThrownMessage<CXmlException>([&] { root.GetAttribute(row.name); }),
-                "element 'Root' at line 1, column 1 has no attribute '" + std::string(row.name) +
-                    "'");
+      EXPECT_EQ(
+          ThrownMessage<CXmlException>([&] { root.GetAttribute(row.name); }),
+          "element 'Root' at line 1, column 1 has no attribute '" + std::string(row.name) + "'");
     }
   }
   std::vector<std::string> found;

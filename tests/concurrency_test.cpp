@@ -66,8 +66,8 @@ std::string Text(const char* what, int t, int i) {
 }
 
 CDateTimeEx Time(int t, int i) {
-  return CDateTimeEx::fromUtcTime(datetime::CDateTime::FromUnixMicroseconds(
-      1700000000000000LL + t * 1000003LL + i * 7919LL));
+  return CDateTimeEx::fromUtcTime(
+      datetime::CDateTime::FromUnixMicroseconds(1700000000000000LL + t * 1000003LL + i * 7919LL));
 }
 
 SJobConfiguration MakeJobConfiguration(int t, int i) {
@@ -288,7 +288,8 @@ TEST_F(Concurrency, AdaptersOfManyThreadsLogIntoOneSinkWithoutLoss) {
   const int kEach = 200;
   CZelClientLogger shared;
   std::vector<std::runtime_error> failures;
-  for (int t = 0; t < kThreads; ++t) failures.emplace_back("failure of thread " + std::to_string(t));
+  for (int t = 0; t < kThreads; ++t)
+    failures.emplace_back("failure of thread " + std::to_string(t));
   std::vector<Findings> findings(kThreads);
 
   RunTogether([&](int t) {

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <exception>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "exc/exc.h"
 #include "xmlpp/xmlpp.h"
@@ -56,8 +56,9 @@ TEST(EventConfig, APathConvertsToAConfiguration) {
 TEST(EventConfig, DefaultWritesTrueAndEmptyPath) {
   SEventConfig config;
   const std::string xml = config.ToXmlString();
-  EXPECT_EQ("<?xml version=\"1.0\"?><EventConfig><V1 isSupported=\"true\" path=\"\"/></EventConfig>",
-            xml);
+  EXPECT_EQ(
+      "<?xml version=\"1.0\"?><EventConfig><V1 isSupported=\"true\" path=\"\"/></EventConfig>",
+      xml);
   const SEventConfig back = SEventConfig::FromXmlString(xml);
   EXPECT_TRUE(back.isSupported);
   EXPECT_EQ("", back.path);
@@ -123,8 +124,8 @@ TEST(EventConfig, ReadFailuresCarryTheWholeInput) {
 }
 
 TEST(EventConfig, LongInputIsPassedWhole) {
-  const std::string xml = "<EventConfig><V1 isSupported='maybe' path='" +
-                          std::string(100000, 'x') + "'/></EventConfig>";
+  const std::string xml = "<EventConfig><V1 isSupported='maybe' path='" + std::string(100000, 'x') +
+                          "'/></EventConfig>";
   ExpectGuardedFailure(xml, "maybe");
 }
 

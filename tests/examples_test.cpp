@@ -1,9 +1,8 @@
 // The documents in examples/: every bad-*.xml fails, through its record's own reader, for the
 // reason its name and comment give. Each row holds the whole chain of messages, outermost first,
 // so both the guard's message and the innermost cause are checked exactly.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <exception>
 #include <functional>
@@ -41,7 +40,9 @@ const Reader kJobConfiguration = [](const std::string& xml) {
 };
 const Reader kSession = [](const std::string& xml) { SSessionSerialization::FromXmlString(xml); };
 const Reader kProductInfo = [](const std::string& xml) { SZelProductInfo::FromXmlString(xml); };
-const Reader kVersion = [](const std::string& xml) { SVersionSerialization::FromXmlString(xml, ""); };
+const Reader kVersion = [](const std::string& xml) {
+  SVersionSerialization::FromXmlString(xml, "");
+};
 const Reader kOwnership = [](const std::string& xml) { SZelOwnershipInfo::FromXmlString(xml); };
 
 // The messages of what read threw, outermost first; empty when it read.
@@ -62,51 +63,65 @@ struct BadExample {
 
 const std::vector<BadExample>& BadExamples() {
   static const std::vector<BadExample> examples = {
-      {"bad-event-config-flag.xml", &kEventConfig,
+      {"bad-event-config-flag.xml",
+       &kEventConfig,
        {"Failed to parse SEventConfig from string: " + kDocument,
         "attribute 'isSupported' of element 'V1' at line 1, column 35: 'yes' is not a boolean"}},
-      {"bad-job-configuration-no-Filters.xml", &kJobConfiguration,
+      {"bad-job-configuration-no-Filters.xml",
+       &kJobConfiguration,
        {"Failed to parse SBackupJob from xml string", "Failed to parse SJobConfiguration::FromXml",
         "element 'JobConfiguration' at line 3, column 1 has no child element 'Filters'"}},
-      {"bad-job-configuration-recType.xml", &kJobConfiguration,
+      {"bad-job-configuration-recType.xml",
+       &kJobConfiguration,
        {"Failed to parse SBackupJob from xml string", "Failed to parse SJobConfiguration::FromXml",
         test_support::AttributeLevel("recType", "Filter", "at line 5, column 5"),
         "'include' is not a decimal integer"}},
-      {"bad-job-configuration-root.xml", &kJobConfiguration,
+      {"bad-job-configuration-root.xml",
+       &kJobConfiguration,
        {"Failed to parse SBackupJob from xml string",
         "root element is 'BackupJob', expected 'JobConfiguration'"}},
-      {"bad-ownership-id.xml", &kOwnership,
+      {"bad-ownership-id.xml",
+       &kOwnership,
        {"SZelOwnershipInfo: Failed to deserialize from XML string [" + kDocument + "]",
-        "attribute 'Id' of element 'OwnershipInfo' at line 3, column 1: 'backup-01' is not a GUID"}},
-      {"bad-ownership-type.xml", &kOwnership,
+        "attribute 'Id' of element 'OwnershipInfo' at line 3, column 1: 'backup-01' is not a "
+        "GUID"}},
+      {"bad-ownership-type.xml",
+       &kOwnership,
        {"SZelOwnershipInfo: Failed to deserialize from XML string [" + kDocument + "]",
         test_support::AttributeLevel("Type", "OwnershipInfo", "at line 3, column 1"),
         "unknown ownership type 'Landlord'"}},
       // The product information reader has no guard: the component's exception comes alone.
-      {"bad-product-info-guid.xml", &kProductInfo,
+      {"bad-product-info-guid.xml",
+       &kProductInfo,
        {"attribute 'InstanceGuid' of element 'ZelProductInfo' at line 3, column 1: "
         "'6f1c2a9e-4b7d-4e21-9a35-0c8d7e5f1b4' is not a GUID"}},
-      {"bad-session-guid.xml", &kSession,
+      {"bad-session-guid.xml",
+       &kSession,
        {"Failed to parse SJobSession from xml string",
         "Failed to parse SSessionSerialization::FromXml",
         "attribute 'id' of element 'SessionInfo' at line 1, column 22: '5b7e2d94-3a1c-4f08-b6e5' "
         "is not a GUID"}},
-      {"bad-session-not-xml.xml", &kSession,
+      {"bad-session-not-xml.xml",
+       &kSession,
        {"Failed to parse SJobSession from xml string",
         "XML parse error: text outside the root element at line 1, column 1"}},
-      {"bad-session-root.xml", &kSession,
+      {"bad-session-root.xml",
+       &kSession,
        {"Failed to parse SJobSession from xml string",
         "root element is 'JobSession', expected 'SessionInfo'"}},
-      {"bad-session-type.xml", &kSession,
+      {"bad-session-type.xml",
+       &kSession,
        {"Failed to parse SJobSession from xml string",
         "Failed to parse SSessionSerialization::FromXml",
         test_support::AttributeLevel("type", "SessionInfo", "at line 1, column 22", false),
         "'Backup' is not a decimal integer"}},
-      {"bad-version-part-too-large.xml", &kVersion,
+      {"bad-version-part-too-large.xml",
+       &kVersion,
        {"SVersionSerialization: Failed to deserial SVersion from str: " + kDocument,
         test_support::AttributeLevel("VersionStr", "AgentVersion", "at line 3, column 1", false),
         "invalid version '4.2.70000.1': part 3 is greater than 65535"}},
-      {"bad-version-three-parts.xml", &kVersion,
+      {"bad-version-three-parts.xml",
+       &kVersion,
        {"SVersionSerialization: Failed to deserial SVersion from str: " + kDocument,
         test_support::AttributeLevel("VersionStr", "Version", "at line 3, column 1", false),
         "invalid version '4.2.17': expected four parts separated by '.'"}},

@@ -185,8 +185,7 @@ Golden Product(const std::string& file, const SZelProductInfo& record) {
           }};
 }
 
-Golden Version(const std::string& file, const compat::SVersion& version,
-               const std::string& root) {
+Golden Version(const std::string& file, const compat::SVersion& version, const std::string& root) {
   return {file, [version, root] { return SVersionSerialization::ToXmlString(version, root); },
           [version, root](const std::string& xml) {
             EXPECT_EQ(version.ToStr(), SVersionSerialization::FromXmlString(xml, root).ToStr());
@@ -217,12 +216,11 @@ std::vector<Golden> Documents() {
       Session("session-extremes.xml", FullSession(kMaxCode, kMaxCode, kMaxUint64, kFirst, kLast)),
       Session("session-codes-past-int32.xml", stateAndExtra),
       Product("product-info-default.xml", SZelProductInfo()),
-      Product("product-info-awkward.xml",
-              ProductInfo(kAllOnes, Guid("6f9619ff-8b86-d011-b42d-00c04fc964ff"), kAwkward,
-                          kNotUtf8)),
+      Product(
+          "product-info-awkward.xml",
+          ProductInfo(kAllOnes, Guid("6f9619ff-8b86-d011-b42d-00c04fc964ff"), kAwkward, kNotUtf8)),
       Version("version-default.xml", compat::SVersion(), "Version"),
-      Version("version-extremes.xml", compat::SVersion(65535, 65535, 65535, 65535),
-              "AgentVersion"),
+      Version("version-extremes.xml", compat::SVersion(65535, 65535, 65535, 65535), "AgentVersion"),
       Owner("ownership-default.xml", SZelOwnershipInfo()),
       Owner("ownership-extremes.xml", Ownership(kAllOnes, kAwkward, kMaxCode, kNotUtf8)),
       Owner("ownership-named.xml",

@@ -19,19 +19,18 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <pugixml.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
-
-#include <map>
-#include <sstream>
 
 #include "datetime/datetime.h"
 #include "exc/exc.h"
 #include "guid/guid.h"
 #include "model_equality.h"
 #include "tebplatform/model/CDateTimeEx.h"
+#include "test_support.h"
 #include "xmlpp/xmlpp.h"
 #include "zelclientinteractionlib/SEventConfig.h"
 #include "zelclientinteractionlib/SJobConfiguration.h"
@@ -39,7 +38,6 @@
 #include "zelclientinteractionlib/VersionSerialization.h"
 #include "zelclientinteractionlib/ZelOwnershipInfo.h"
 #include "zelclientinteractionlib/ZelProductInfo.h"
-#include "test_support.h"
 
 using tebplatform::model::CDateTimeEx;
 using tebplatform::model::structs::SBackupJob;
@@ -331,8 +329,8 @@ std::string PeersScript() { return std::string(ZELCI_SOURCE_DIR) + "/tests/inter
 // Whether the peers are there; the reason when not.
 bool PeersPresent(std::string& why) {
   std::string output;
-  if (RunCommand(std::string(kPeerPython) + " -c 'import lxml.etree, xml.parsers.expat'",
-                 output) != 0) {
+  if (RunCommand(std::string(kPeerPython) + " -c 'import lxml.etree, xml.parsers.expat'", output) !=
+      0) {
     why = "no Debian python3 with lxml (python3-lxml): " + output;
     return false;
   }
@@ -358,8 +356,8 @@ void DumpElement(const pugi::xml_node& element, int depth, std::string& out) {
   std::map<std::string, std::string> attributes;  // in the order of their names' bytes
   for (const pugi::xml_attribute& a : element.attributes()) attributes[a.name()] = a.value();
   for (const auto& a : attributes) {
-    out += "A " + std::to_string(depth) + " " + ShowBytes(a.first) + " " + ShowBytes(a.second) +
-           "\n";
+    out +=
+        "A " + std::to_string(depth) + " " + ShowBytes(a.first) + " " + ShowBytes(a.second) + "\n";
   }
   for (const pugi::xml_node& child : element.children()) {
     if (child.type() == pugi::node_element) {
@@ -450,9 +448,9 @@ std::string FirstDifference(const std::string& read, const std::string& expected
 
 // What one peer read from each file: path -> lines (or one "REFUSED ..." line).
 std::map<std::string, std::string> PeerReads(const std::string& parser,
-                                              const std::vector<std::string>& paths) {
-  std::string command = std::string(kPeerPython) + " " + ShellQuote(PeersScript()) + " read " +
-                        parser;
+                                             const std::vector<std::string>& paths) {
+  std::string command =
+      std::string(kPeerPython) + " " + ShellQuote(PeersScript()) + " read " + parser;
   for (const std::string& path : paths) command += " " + ShellQuote(path);
   std::string output;
   EXPECT_EQ(RunCommand(command, output), 0) << output;
@@ -504,12 +502,13 @@ TEST(Peers, ReadTheGoldenDocumentsXmlCanCarry) {
   std::string why;
   if (!PeersPresent(why)) GTEST_SKIP() << why;
   const std::string golden = std::string(ZELCI_SOURCE_DIR) + "/tests/golden/";
-  const char* const files[] = {
-      "event-config-awkward.xml",  "event-config-default.xml",     "job-configuration-default.xml",
-      "job-configuration-extremes.xml", "ownership-default.xml",   "ownership-extremes.xml",
-      "ownership-named.xml",       "product-info-awkward.xml",     "product-info-default.xml",
-      "session-codes-past-int32.xml", "session-default.xml",       "session-extremes.xml",
-      "version-default.xml",       "version-extremes.xml"};
+  const char* const files[] = {"event-config-awkward.xml",      "event-config-default.xml",
+                               "job-configuration-default.xml", "job-configuration-extremes.xml",
+                               "ownership-default.xml",         "ownership-extremes.xml",
+                               "ownership-named.xml",           "product-info-awkward.xml",
+                               "product-info-default.xml",      "session-codes-past-int32.xml",
+                               "session-default.xml",           "session-extremes.xml",
+                               "version-default.xml",           "version-extremes.xml"};
   std::vector<std::string> paths;
   for (const char* file : files) paths.push_back(golden + file);
   std::size_t carried = 0;

@@ -20,9 +20,9 @@
 #include "tebplatform/model/CDateTimeEx.h"
 #include "tebplatform/model/structs/SBackupJob.h"
 #include "tebplatform/model/structs/SJobFilter.h"
+#include "test_support.h"
 #include "xmlpp/xmlpp.h"
 #include "zelclientinteractionlib/SJobConfiguration.h"
-#include "test_support.h"
 
 using tebplatform::model::CDateTimeEx;
 using tebplatform::model::structs::SBackupJob;
@@ -57,8 +57,8 @@ SBackupJob FullJob() {
   job.name = "Nightly <all> & \"everything\" 'else'";
   job.optionsStr = "a=1;\tb=2\r\nc=3\n  trailing  ";
   job.repositoryId = Guid(0x22, 2);
-  job.createTime =
-      CDateTimeEx::fromUtcTime(commonlib_testing::DateTimeFromParts(2024, 2, 29, 23, 59, 58, 999999));
+  job.createTime = CDateTimeEx::fromUtcTime(
+      commonlib_testing::DateTimeFromParts(2024, 2, 29, 23, 59, 58, 999999));
   job.currentBackupId = Guid(0x33, 3);
   job.jobKeyId = Guid(0x44, 4);
   job.policyJobId = Guid(0x55, 5);
@@ -170,8 +170,9 @@ std::string JobDocument(const std::string& children, const std::string& root = "
 
 std::string FilterElement(unsigned n, const std::string& recType = "1",
                           const std::string& objType = "2", const std::string& extra = "") {
-  return "<Filter id='" + commonlib_testing::GuidToStr(Guid(0x66, n)) + "' jobId='" + kNil + "' recType='" + recType +
-         "' objType='" + objType + "' value='v" + std::to_string(n) + "' hint='h'" + extra + "/>";
+  return "<Filter id='" + commonlib_testing::GuidToStr(Guid(0x66, n)) + "' jobId='" + kNil +
+         "' recType='" + recType + "' objType='" + objType + "' value='v" + std::to_string(n) +
+         "' hint='h'" + extra + "/>";
 }
 
 std::vector<std::string> FilterValues(const SJobConfiguration& config) {
@@ -415,13 +416,19 @@ TEST(JobConfiguration, BadValueInOneOfManyFiltersSaysWhichFilter) {
     std::string to;
     std::vector<std::string> why;
   } faults[] = {
-      {"GUID", "jobId='" + std::string(kNil) + "'", "jobId='not-a-guid'",
+      {"GUID",
+       "jobId='" + std::string(kNil) + "'",
+       "jobId='not-a-guid'",
        {"attribute 'jobId' of element 'Filter' at line 701, column 3: 'not-a-guid' is not a "
         "GUID"}},
-      {"code", "recType='1'", "recType='x1'",
+      {"code",
+       "recType='1'",
+       "recType='x1'",
        {test_support::AttributeLevel("recType", "Filter", "at line 701, column 3"),
         "'x1' is not a decimal integer"}},
-      {"missing attribute", " hint='h'", "",
+      {"missing attribute",
+       " hint='h'",
+       "",
        {"element 'Filter' at line 701, column 3 has no attribute 'hint'"}},
   };
   for (const auto& fault : faults) {
@@ -433,8 +440,8 @@ TEST(JobConfiguration, BadValueInOneOfManyFiltersSaysWhichFilter) {
     }
     const Failure failure = ReadFailure(JobDocument(lines + "</Filters>"));
     ASSERT_EQ(2 + fault.why.size(), failure.messages.size());
-    EXPECT_EQ(fault.why, std::vector<std::string>(failure.messages.begin() + 2,
-                                                  failure.messages.end()));
+    EXPECT_EQ(fault.why,
+              std::vector<std::string>(failure.messages.begin() + 2, failure.messages.end()));
   }
 
   // The writer's compact form: one line, the column is the byte where filter 700 starts.

@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "commonlib/testing.h"
 #include "apigen/ILogger.h"
+#include "commonlib/testing.h"
 #include "exc/exc.h"
 #include "logging/logging.h"
+#include "test_support.h"
 #include "zelclientinteractionlib/SEventConfig.h"
 #include "zelclientinteractionlib/SJobConfiguration.h"
 #include "zelclientinteractionlib/ZelClientLogging.h"
 #include "zelclientinteractionlib/logging.h"
-#include "test_support.h"
 
 using zelclientinteractionlib::CZelClientLogger;
 
@@ -278,7 +278,8 @@ TEST(DefaultLogSink, LongEntriesAreCut) {
   // The whole line, escaped, would be the time, the section and level, the message and the
   // chain with its LFs as two bytes each.
   const std::string head = " [tov_interaction] ERROR " + message + ": ";
-  const std::size_t whole = 27 + head.size() + commonlib_testing::QuoteForMessage(failure).size() - 2;
+  const std::size_t whole =
+      27 + head.size() + commonlib_testing::QuoteForMessage(failure).size() - 2;
   const std::string tail = "\xe2\x80\xa6 (" + std::to_string(whole) + " bytes in all)";
   ASSERT_EQ(logging::kMaxLogLineBytes + tail.size(), lines[0].size());
   EXPECT_EQ(tail, lines[0].substr(logging::kMaxLogLineBytes));

@@ -10,9 +10,9 @@
 #include "exc/exc.h"
 #include "guid/guid.h"
 #include "tebplatform/model/structs/EOwnership.h"
+#include "test_support.h"
 #include "xmlpp/xmlpp.h"
 #include "zelclientinteractionlib/ZelOwnershipInfo.h"
-#include "test_support.h"
 
 using tebplatform::model::structs::EOwnershipMode;
 using tebplatform::model::structs::EOwnershipType;

@@ -7,9 +7,9 @@
 
 #include "commonlib/testing.h"
 #include "guid/guid.h"
+#include "test_support.h"
 #include "xmlpp/xmlpp.h"
 #include "zelclientinteractionlib/ZelProductInfo.h"
-#include "test_support.h"
 
 using zelclientinteractionlib::SZelProductInfo;
 

@@ -13,9 +13,8 @@
 // When a change is meant to alter what is read, scripts/refresh-oracle writes the table again
 // (this test with ZELCI_ORACLE_WRITE naming the file), and the table's diff shows what changed.
 #include <dirent.h>
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -193,7 +192,7 @@ TEST(ReaderOracle, EveryTextReadsAsTheTableSays) {
                 xmlconf_cases::Directory().c_str());
     for (auto it = expected.begin(); it != expected.end();) {
       it = it->first.compare(0, kXmlconfPrefix.size(), kXmlconfPrefix) == 0 ? expected.erase(it)
-                                                                              : std::next(it);
+                                                                            : std::next(it);
     }
   }
   std::vector<std::string> differences;
@@ -214,9 +213,8 @@ TEST(ReaderOracle, EveryTextReadsAsTheTableSays) {
   const std::size_t shown = std::min<std::size_t>(differences.size(), 40);
   for (std::size_t i = 0; i < shown; ++i) std::printf("%s\n", differences[i].c_str());
   EXPECT_TRUE(differences.empty())
-      << differences.size() << " of " << expected.size()
-      << " rows differ from the table (first " << shown
-      << " above); if the change is meant, run scripts/refresh-oracle";
+      << differences.size() << " of " << expected.size() << " rows differ from the table (first "
+      << shown << " above); if the change is meant, run scripts/refresh-oracle";
   std::printf("compared %zu rows\n", expected.size());
 }
 

@@ -4,8 +4,8 @@
 // extra attributes and children) do not. The example documents take both sides: those in
 // examples/ validate, those in examples/lenient/ read but are refused. Skipped when xmllint is
 // not installed.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,11 +28,11 @@
 #include "tebplatform/model/structs/SBackupJob.h"
 #include "tebplatform/model/structs/SJobFilter.h"
 #include "tebplatform/model/structs/SJobSession.h"
+#include "test_support.h"
 #include "zelclientinteractionlib/SEventConfig.h"
 #include "zelclientinteractionlib/SJobConfiguration.h"
 #include "zelclientinteractionlib/SSessionSerialization.h"
 #include "zelclientinteractionlib/VersionSerialization.h"
-#include "test_support.h"
 #include "zelclientinteractionlib/ZelOwnershipInfo.h"
 #include "zelclientinteractionlib/ZelProductInfo.h"
 
@@ -68,7 +68,6 @@ const char* const kTricky[] = {
     "<?xml version=\"1.0\"?>\n<ProgressDetails a=\"1\">\n\t<Object/>\n</ProgressDetails>\n",
 };
 
-
 bool HaveXmllint() {
   static const bool have = test_support::RunCommand("command -v xmllint").status == 0;
   return have;
@@ -87,7 +86,8 @@ test_support::CommandResult Validate(const std::string& schema, const std::strin
   static int counter = 0;
   const std::string path = WriteFile("doc" + std::to_string(++counter) + ".xml", xml);
   const std::string schemaPath = schema.find('/') == std::string::npos ? kSchemas + schema : schema;
-  test_support::CommandResult r = test_support::RunCommand("xmllint --noout --schema '" + schemaPath + "' '" + path + "'");
+  test_support::CommandResult r =
+      test_support::RunCommand("xmllint --noout --schema '" + schemaPath + "' '" + path + "'");
   std::remove(path.c_str());
   return r;
 }
@@ -443,8 +443,8 @@ std::vector<std::string> Examples(const std::string& dir) {
 std::string SchemaFor(const std::string& xml) {
   const std::vector<test_support::Tag> tags = test_support::StartTags(xml);
   const std::string root = tags.empty() ? std::string() : tags[0].name;
-  const char* const records[] = {"EventConfig", "JobConfiguration", "SessionInfo",
-                                 "ZelProductInfo", "OwnershipInfo"};
+  const char* const records[] = {"EventConfig", "JobConfiguration", "SessionInfo", "ZelProductInfo",
+                                 "OwnershipInfo"};
   for (const char* record : records) {
     if (root == record) return root + ".xsd";
   }

@@ -19,9 +19,9 @@
 #include "tebplatform/model/CDateTimeEx.h"
 #include "tebplatform/model/SJobSessionProgressDetails.h"
 #include "tebplatform/model/structs/SJobSession.h"
+#include "test_support.h"
 #include "xmlpp/xmlpp.h"
 #include "zelclientinteractionlib/SSessionSerialization.h"
-#include "test_support.h"
 
 using tebplatform::model::CDateTimeEx;
 using tebplatform::model::SJobSessionProgressDetails;
@@ -415,7 +415,8 @@ TEST(Session, ReadsAHandWrittenDocumentAndIgnoresTheRest) {
   expected.logsDirPath = "/var/log/agent";
   expected.progress = 42;
   expected.progressDetailsRaw = "";
-  expected.retriedSessionId = commonlib_testing::GuidFromStr("a1b2c3d4-e5f6-4789-8abc-def012345678");
+  expected.retriedSessionId =
+      commonlib_testing::GuidFromStr("a1b2c3d4-e5f6-4789-8abc-def012345678");
   expected.usn = 5;
   expected.policyTag = "gold";
   EXPECT_EQ(expected, back);

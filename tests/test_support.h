@@ -4,6 +4,9 @@
 #ifndef ZELCLIENTINTERACTIONLIB_TESTS_TEST_SUPPORT_H_
 #define ZELCLIENTINTERACTIONLIB_TESTS_TEST_SUPPORT_H_
 
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -12,10 +15,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include "xmlpp/xmlpp.h"
 
@@ -166,7 +165,7 @@ std::string ThrownMessage(F f) {
 }
 
 struct CommandResult {
-  int status;  // the exit status; -1 when the command could not run or was killed
+  int status;       // the exit status; -1 when the command could not run or was killed
   std::string out;  // standard output and standard error
 };
 

@@ -8,9 +8,9 @@
 
 #include "compat/version.h"
 #include "exc/exc.h"
+#include "test_support.h"
 #include "xmlpp/xmlpp.h"
 #include "zelclientinteractionlib/VersionSerialization.h"
-#include "test_support.h"
 
 using compat::SVersion;
 using zelclientinteractionlib::SVersionSerialization;
@@ -122,10 +122,12 @@ TEST(VersionSerialization, ReadFailuresCarryTheWholeInput) {
       {"", "Agent", {"XML parse error"}},
       {"<Agent VersionStr='1.2.3'/>", "", {"1.2.3"}},
       // The attribute's level above the version's own exception.
-      {"<Agent VersionStr='1.2.3.65536'/>", "Agent",
+      {"<Agent VersionStr='1.2.3.65536'/>",
+       "Agent",
        {test_support::AttributeLevel("VersionStr", "Agent", "at line 1, column 1"),
         "invalid version '1.2.3.65536': part 4 is greater than 65535"}},
-      {"<?xml version='1.0'?>\n<Agent VersionStr='1.2.3.4&#10;'/>", "",
+      {"<?xml version='1.0'?>\n<Agent VersionStr='1.2.3.4&#10;'/>",
+       "",
        {test_support::AttributeLevel("VersionStr", "Agent", "at line 2, column 1", false),
         "invalid version '1.2.3.4\\n': part 4 is not a decimal number"}},
       {"<Agent VersionStr=''/>", "", {""}},

@@ -8,7 +8,6 @@
 // A document kept too long shows as a block left over; one freed too early shows as another
 // document taking its place, read through the old handle.
 #include <gtest/gtest.h>
-
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -503,8 +503,7 @@ TEST(XmlElements, RootChecks) {
 // A name passed as a std::string may hold a NUL; it then names nothing, though the part before
 // the NUL names an attribute or element (a name passed as a C string ends at its NUL).
 TEST(XmlElements, NameHoldingNulNamesNothing) {
-  const CXmlDocument doc =
-      CXmlDocument::Unserialize("<R a=\"1\" t=\"true\" n=\"7\"><C/><C/></R>");
+  const CXmlDocument doc = CXmlDocument::Unserialize("<R a=\"1\" t=\"true\" n=\"7\"><C/><C/></R>");
   const CXmlNode root = doc.GetRootNode("R");
   struct Row {
     std::string name;
@@ -597,10 +596,18 @@ TEST(XmlElements, NamesMustBeXmlNames) {
 // Attribute names keep the reader's rule, and the reader still reads every such name.
 TEST(XmlElements, ElementNamesWrittenAreUtf8WithoutColon) {
   const std::string elementOnlyBad[] = {
-      "ns:e", ":a", "a:", "a:Version", "a\xff" "b", "\xc3", "a\xc3", "\xc3\xa9l\xe9",
-      "a\xed\xa0\x80",                        // a surrogate in UTF-8 form
-      "a\xc0\xae",                             // an overlong form of '.'
-      "long-element-name-beyond-16:x",         // past the names told without a loop
+      "ns:e",
+      ":a",
+      "a:",
+      "a:Version",
+      "a\xff"
+      "b",
+      "\xc3",
+      "a\xc3",
+      "\xc3\xa9l\xe9",
+      "a\xed\xa0\x80",                  // a surrogate in UTF-8 form
+      "a\xc0\xae",                      // an overlong form of '.'
+      "long-element-name-beyond-16:x",  // past the names told without a loop
       "long-element-name-beyond-16\xff",
       "long-element-name-beyond-16\xc3\xa9\xff"};
   for (const std::string& name : elementOnlyBad) {

@@ -6,6 +6,10 @@
 // reaches the terminal unescaped; --json stays JSON for any bytes, one line per input; long
 // messages are cut; inputs are bounded in size, and running out of memory is one input's
 // trouble; the manual page and the completion work.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +18,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "test_support.h"
 #include "zelclientinteractionlib/export.h"
@@ -131,8 +130,10 @@ TEST_F(ZelciTool, EverySampleReadsBackChecksIdenticalAndKeepsItsBytesThroughForm
     EXPECT_EQ(0, check.status) << check;
     const Result canonical = Run("check --canonical " + Quoted(file));
     if (kind == "session") {
-      EXPECT_EQ(0u, check.out.find(file + ": reads as session (1 note on what a round trip "
-                                          "would not keep)\n" + file + ":1:"))
+      EXPECT_EQ(0u, check.out.find(file +
+                                   ": reads as session (1 note on what a round trip "
+                                   "would not keep)\n" +
+                                   file + ":1:"))
           << check;
       EXPECT_NE(std::string::npos, check.out.find(": note: attribute 'stateChanged' of element "
                                                   "'SessionInfo' holds '"))
@@ -277,7 +278,7 @@ TEST_F(ZelciTool, InputsThatCannotBeReadExitTwoAndEmptyOnesOne) {
   const std::string missing = Path("missing.xml");
   const std::string empty = Write("empty.xml", "");
   struct Case {
-    std::string input;    // shell text after the command
+    std::string input;  // shell text after the command
     int status;
     std::string message;  // the whole of standard error
   };
@@ -403,8 +404,8 @@ TEST_F(ZelciTool, LongMessagesAreCutWithTheirSize) {
     const std::vector<std::string> lines = Lines(r.err);
     ASSERT_EQ(3u, lines.size()) << r.err.substr(0, 2000);
     EXPECT_EQ(file + ":1:14: error: does not read as event-config", lines[0]);
-    EXPECT_EQ("  " + message.substr(0, 199) + kEllipsis + " (" +
-                  std::to_string(message.size()) + " bytes in all)",
+    EXPECT_EQ("  " + message.substr(0, 199) + kEllipsis + " (" + std::to_string(message.size()) +
+                  " bytes in all)",
               lines[1]);
     EXPECT_NE(std::string::npos, lines[2].find("'maybe'")) << lines[2];
   }
@@ -566,8 +567,7 @@ TEST_F(ZelciTool, CheckNotesWhatARoundTripWouldNotKeep) {
       {"not UTF-8", open + "isSupported=\"true\" path=\"caf\xe9\"" + close, "\xe9",
        "byte 0xE9, not UTF-8, in attribute 'path' of element 'V1'" + refuse},
       {"reference to a control", open + "isSupported=\"true\" path=\"&#27;\"" + close, "&#27;",
-       "a character reference to a control character in attribute 'path' of element 'V1'" +
-           refuse},
+       "a character reference to a control character in attribute 'path' of element 'V1'" + refuse},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -690,12 +690,14 @@ TEST_F(ZelciTool, FailureShowsWhereAndTheChainOfCauses) {
   const std::vector<std::string> lines = Lines(r.err);
   ASSERT_EQ(3u, lines.size()) << r;
   EXPECT_EQ("standard input:2:2: error: does not read as event-config", lines[0]);
-  EXPECT_EQ("  Failed to parse SEventConfig from string: <EventConfig>\\n <V1 isSupported=\"maybe\" "
-            "path=\"\"/></EventConfig>",
-            lines[1]);
-  EXPECT_EQ("  attribute 'isSupported' of element 'V1' at line 2, column 2: 'maybe' is not a "
-            "boolean",
-            lines[2]);
+  EXPECT_EQ(
+      "  Failed to parse SEventConfig from string: <EventConfig>\\n <V1 isSupported=\"maybe\" "
+      "path=\"\"/></EventConfig>",
+      lines[1]);
+  EXPECT_EQ(
+      "  attribute 'isSupported' of element 'V1' at line 2, column 2: 'maybe' is not a "
+      "boolean",
+      lines[2]);
 }
 
 TEST_F(ZelciTool, HostileBytesReachNoTerminal) {
@@ -721,9 +723,9 @@ TEST_F(ZelciTool, JsonHasOneLinePerInputFailingOnesIncluded) {
   const std::string bad = kExamples + "/bad-session-type.xml";
   const std::string broken = Write("broken.xml", "<A><B></A>");
   const std::string empty = Write("empty.xml", "");
-  const Result r = Run("inspect --json " + Quoted(good) + " " + Quoted(bad) + " " +
-                       Quoted(Path("missing.xml")) + " " + Quoted(broken) + " " + Quoted(empty) +
-                       " " + Quoted(good));
+  const Result r =
+      Run("inspect --json " + Quoted(good) + " " + Quoted(bad) + " " + Quoted(Path("missing.xml")) +
+          " " + Quoted(broken) + " " + Quoted(empty) + " " + Quoted(good));
   EXPECT_EQ(2, r.status) << r;
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(6u, lines.size()) << r;
@@ -760,15 +762,18 @@ TEST_F(ZelciTool, ManualPageAndCompletion) {
   }
   if (!Available("bash")) GTEST_SKIP() << "no bash";
   // The completion, with bash-completion's two helpers given the least they do.
-  const std::string script = Write(
-      "complete.sh",
-      "_init_completion() { words=(\"${COMP_WORDS[@]}\"); cword=$COMP_CWORD;\n"
-      "  cur=${COMP_WORDS[COMP_CWORD]}; prev=${COMP_WORDS[COMP_CWORD-1]}; }\n"
-      "_filedir() { COMPREPLY=(FILES); }\n"
-      "zelci() { " + Quoted(kRunner + kTool) + " \"$@\"; }\n"
-      ". " + Quoted(std::string(ZELCI_SOURCE_DIR) + "/tools/zelci/zelci.bash-completion") +
-      "\n"
-      "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _zelci; echo \"${COMPREPLY[*]}\"\n");
+  const std::string script =
+      Write("complete.sh",
+            "_init_completion() { words=(\"${COMP_WORDS[@]}\"); cword=$COMP_CWORD;\n"
+            "  cur=${COMP_WORDS[COMP_CWORD]}; prev=${COMP_WORDS[COMP_CWORD-1]}; }\n"
+            "_filedir() { COMPREPLY=(FILES); }\n"
+            "zelci() { " +
+                Quoted(kRunner + kTool) +
+                " \"$@\"; }\n"
+                ". " +
+                Quoted(std::string(ZELCI_SOURCE_DIR) + "/tools/zelci/zelci.bash-completion") +
+                "\n"
+                "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _zelci; echo \"${COMPREPLY[*]}\"\n");
   const struct {
     const char* words;
     const char* expected;
@@ -777,7 +782,8 @@ TEST_F(ZelciTool, ManualPageAndCompletion) {
       {"zelci in", "inspect\n"},
       {"zelci check --", "--kind --root --canonical --max-size --help\n"},
       {"zelci inspect --kind s", "session\n"},
-      {"zelci sample ''", "event-config job-configuration ownership product-info session version\n"},
+      {"zelci sample ''",
+       "event-config job-configuration ownership product-info session version\n"},
       {"zelci format ''", "FILES\n"},
   };
   for (const auto& c : cases) {
@@ -790,7 +796,8 @@ TEST_F(ZelciTool, ManualPageAndCompletion) {
 
 TEST_F(ZelciTool, InputsLargerThanTheLimitAreRefusedByName) {
   const std::string event = kExamples + "/event-config.xml";
-  const std::string large = Write("large.xml", ReadFile(event) + "<!--" + std::string(2048, ' ') + "-->");
+  const std::string large =
+      Write("large.xml", ReadFile(event) + "<!--" + std::string(2048, ' ') + "-->");
   struct Case {
     std::string arguments;
     int status;
@@ -846,8 +853,8 @@ TEST_F(ZelciToolCapped, MemoryExhaustionIsThatInputsTroubleAndTheRunGoesOn) {
   const std::string big = Write("big.xml", session);
   const std::string event = kExamples + "/event-config.xml";
   const std::string files = Quoted(event) + " " + Quoted(big) + " " + Quoted(event);
-  for (const char* command : {"inspect --max-size 100M", "inspect --json --max-size 100M",
-                              "check --max-size 100M"}) {
+  for (const char* command :
+       {"inspect --max-size 100M", "inspect --json --max-size 100M", "check --max-size 100M"}) {
     SCOPED_TRACE(command);
     const Result r = Shell("ulimit -v " + cap + "; $Z " + command + " " + files);
     EXPECT_EQ(2, r.status) << r.err;
@@ -856,7 +863,8 @@ TEST_F(ZelciToolCapped, MemoryExhaustionIsThatInputsTroubleAndTheRunGoesOn) {
     ASSERT_FALSE(lines.empty());
     // The inputs after it are still read: the last line is the event configuration's.
     const bool check = std::string(command).compare(0, 5, "check") == 0;
-    EXPECT_NE(std::string::npos, lines.back().find(check ? event + ":1:35: note:" : "events & notices"))
+    EXPECT_NE(std::string::npos,
+              lines.back().find(check ? event + ":1:35: note:" : "events & notices"))
         << lines.back();
     if (std::string(command).find("--json") != std::string::npos) {
       ASSERT_EQ(3u, lines.size());
@@ -880,8 +888,7 @@ TEST_F(ZelciToolCapped, IndentedFormIsWrittenAsItGoes) {
   for (std::size_t i = 0; i < depth; ++i) doc += "</B>";
   doc += "</A>";
   const std::string file = Write("nested.xml", doc);
-  const Result r =
-      Shell("ulimit -v " + cap + "; $Z format --indent " + Quoted(file) + " | wc -c");
+  const Result r = Shell("ulimit -v " + cap + "; $Z format --indent " + Quoted(file) + " | wc -c");
   EXPECT_EQ("", r.err);
   // The declaration's line; "<A>" and "</A>" on lines of their own; each B at depth d with
   // d tabs before its start and its end tag, but the innermost, which is "<B />" alone.

@@ -14,8 +14,8 @@ namespace zelclientinteractionlib {
 // Example:
 //   SEventConfig config("/var/log/agent events");
 //   std::string xml = config.ToXmlString();
-//   // <?xml version="1.0"?><EventConfig><V1 isSupported="true" path="/var/log/agent events"/></EventConfig>
-//   SEventConfig back = SEventConfig::FromXmlString(xml);
+//   // <?xml version="1.0"?><EventConfig><V1 isSupported="true" path="/var/log/agent
+//   events"/></EventConfig> SEventConfig back = SEventConfig::FromXmlString(xml);
 struct ZELCLIENTINTERACTIONLIB_API SEventConfig {
   bool isSupported;  // carried as "isSupported"; true by default
   std::string path;  // carried as "path", unchanged

@@ -63,8 +63,8 @@ bool ReadDocument(const std::string& argument, std::size_t maxSize, Document& do
 }
 
 // ReadDocument, then the document's kind: --kind, or the one its root element names.
-bool LoadRecordDocument(const std::string& argument, const DocumentOptions& options,
-                        Document& doc, Failure& failure) {
+bool LoadRecordDocument(const std::string& argument, const DocumentOptions& options, Document& doc,
+                        Failure& failure) {
   if (!ReadDocument(argument, options.maxSize, doc, failure)) return false;
   doc.kind = options.kind;
   if (doc.kind) return true;
@@ -138,9 +138,9 @@ int Sample(const RecordKind& kind, const Options& options) {
   try {
     text = kind.sample(options);
   } catch (const std::exception& e) {
-    PrintFailure(std::cerr, "zelci",
-                 Failed(kExitFailed, kind.name,
-                        std::string("cannot write a sample ") + kind.name, e));
+    PrintFailure(
+        std::cerr, "zelci",
+        Failed(kExitFailed, kind.name, std::string("cannot write a sample ") + kind.name, e));
     return kExitFailed;
   }
   std::cout << text << '\n';
@@ -151,8 +151,7 @@ int Inspect(const std::vector<std::string>& inputs, const DocumentOptions& optio
   const bool several = inputs.size() > 1;
   bool first = true;
   const Output output{json, several};
-  return ForEachDocument(inputs, options, output, [&](const std::string& argument,
-                                                      Document& doc) {
+  return ForEachDocument(inputs, options, output, [&](const std::string& argument, Document& doc) {
     const Report report = doc.kind->read(doc.text, options.record);
     std::string().swap(doc.text);  // the report holds what is shown: the text can go
     if (json) {
@@ -166,8 +165,7 @@ int Inspect(const std::vector<std::string>& inputs, const DocumentOptions& optio
   });
 }
 
-int Check(const std::vector<std::string>& inputs, const DocumentOptions& options,
-          bool canonical) {
+int Check(const std::vector<std::string>& inputs, const DocumentOptions& options, bool canonical) {
   const Output output{false, inputs.size() > 1};
   return ForEachDocument(inputs, options, output, [&](const std::string&, Document& doc) {
     const std::string written = doc.kind->rewrite(doc.text, options.record);
@@ -177,8 +175,8 @@ int Check(const std::vector<std::string>& inputs, const DocumentOptions& options
     const std::string& text = doc.text;
     const std::vector<Finding> findings = RoundTripFindings(text, written, *doc.kind);
     const bool same = text == written;
-    const std::string notes = std::to_string(findings.size()) +
-                              (findings.size() == 1 ? " note" : " notes");
+    const std::string notes =
+        std::to_string(findings.size()) + (findings.size() == 1 ? " note" : " notes");
     std::cout << doc.name << ": reads as " << doc.kind->name;
     if (same) {
       std::cout << " (identical to the writer's text" << (findings.empty() ? "" : "; " + notes)

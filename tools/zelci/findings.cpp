@@ -59,7 +59,8 @@ std::string ValueNote(const std::string& read, const std::string& written) {
   const std::string writes = "; the writer writes " + Quoted(written);
   if (IsDecimal(read) && IsDecimal(written)) {
     if (PlainNumber(read) == written) return "a number with leading zeros or a sign" + writes;
-    if (read[0] == '-' && read.size() <= 11 && std::to_string(4294967296LL + std::stoll(read)) == written) {
+    if (read[0] == '-' && read.size() <= 11 &&
+        std::to_string(4294967296LL + std::stoll(read)) == written) {
       return "a negative code, read as its unsigned 32-bit value" + writes;
     }
   }
@@ -121,8 +122,7 @@ class CComparison {
         name = attribute.name;
       }
     }
-    void Report(CComparison& comparison, const std::string& what,
-                const std::string& writer) const {
+    void Report(CComparison& comparison, const std::string& what, const std::string& writer) const {
       if (count == 0) return;
       comparison.Add(first, what +
                                 (count == 1 ? " (" + Quoted(name) + ")"
@@ -149,9 +149,11 @@ class CComparison {
         Add(content.offset, "comment" + in + " is not kept");
         break;
       case ScannedContent::Instruction: {
-        const std::string raw = text_.substr(content.offset, std::min<std::size_t>(content.size, 40));
-        Add(content.offset, (raw.compare(0, 2, "<!") == 0 ? "DOCTYPE " : "processing instruction ") +
-                                Quoted(raw) + in + " is not kept");
+        const std::string raw =
+            text_.substr(content.offset, std::min<std::size_t>(content.size, 40));
+        Add(content.offset,
+            (raw.compare(0, 2, "<!") == 0 ? "DOCTYPE " : "processing instruction ") + Quoted(raw) +
+                in + " is not kept");
         break;
       }
       case ScannedContent::CData:
@@ -222,9 +224,9 @@ class CComparison {
     for (const ScannedAttribute& attribute : mine.attributes) {
       present.insert(attribute.name);
       const auto at = index.find(attribute.name);
-      const auto found = at == index.end() ? theirs.attributes.end()
-                                           : theirs.attributes.begin() +
-                                                 static_cast<std::ptrdiff_t>(at->second);
+      const auto found = at == index.end()
+                             ? theirs.attributes.end()
+                             : theirs.attributes.begin() + static_cast<std::ptrdiff_t>(at->second);
       const std::string name = AttributeName(attribute, mine);
       if (attribute.spaced) spaced.Count(attribute);
       if (attribute.quote == '\'') quoted.Count(attribute);
@@ -245,12 +247,13 @@ class CComparison {
         const std::string raw = attribute.Raw(text_);
         const std::string theirRaw = found->Raw(written_);
         if (HoldsRawWhiteSpace(raw)) {
-          Add(attribute.valueOffset, name + " holds a tab or line end, which is read as a "
-                                     "space; the writer writes " + Quoted(theirRaw));
-        } else if (raw != theirRaw) {
-          Add(attribute.valueOffset, name + " is written with other references " +
-                                         Quoted(raw) + "; the writer writes " +
+          Add(attribute.valueOffset, name +
+                                         " holds a tab or line end, which is read as a "
+                                         "space; the writer writes " +
                                          Quoted(theirRaw));
+        } else if (raw != theirRaw) {
+          Add(attribute.valueOffset, name + " is written with other references " + Quoted(raw) +
+                                         "; the writer writes " + Quoted(theirRaw));
         }
       }
     }
@@ -264,9 +267,8 @@ class CComparison {
     }
     for (const ScannedAttribute& other : theirs.attributes) {
       if (present.count(other.name) == 0) {
-        Add(mine.offset, "element " + Quoted(mine.name) + " lacks attribute " +
-                             Quoted(other.name) + "; a round trip writes " +
-                             Quoted(other.Value(written_)));
+        Add(mine.offset, "element " + Quoted(mine.name) + " lacks attribute " + Quoted(other.name) +
+                             "; a round trip writes " + Quoted(other.Value(written_)));
       }
     }
   }
@@ -370,9 +372,9 @@ std::vector<Finding> RoundTripFindings(const std::string& text, const std::strin
   if (findings.empty() && text != written) {
     // Nothing the comparison names, and yet the bytes differ: say where, not nothing.
     const Difference d = FirstDifference(text, written);
-    findings.push_back({d.offset, "differs from the writer's text here: " +
-                                      Excerpt(text, d.offset) + "; the writer writes " +
-                                      Excerpt(written, d.offset)});
+    findings.push_back(
+        {d.offset, "differs from the writer's text here: " + Excerpt(text, d.offset) +
+                       "; the writer writes " + Excerpt(written, d.offset)});
   }
   return findings;
 }

@@ -3,9 +3,8 @@
 // its depth (7 MB of nesting is terabytes indented); here pugixml writes the same form
 // straight to the stream, so memory stays that of the compact text and its tree.
 #include <ostream>
-#include <string>
-
 #include <pugixml.hpp>
+#include <string>
 
 #include "tool.h"
 
@@ -32,8 +31,8 @@ bool WriteIndented(const std::string& compact, std::ostream& out) {
   // needs normalising: it is parsed as it stands, and written back as the component writes
   // its indented form, the declaration first.
   pugi::xml_document doc;
-  const unsigned int flags =
-      (pugi::parse_default | pugi::parse_doctype) & ~(pugi::parse_eol | pugi::parse_wconv_attribute);
+  const unsigned int flags = (pugi::parse_default | pugi::parse_doctype) &
+                             ~(pugi::parse_eol | pugi::parse_wconv_attribute);
   if (!doc.load_buffer(compact.data(), compact.size(), flags, pugi::encoding_utf8)) return false;
   out << "<?xml version=\"1.0\"?>\n";
   CStreamWriter writer(out);

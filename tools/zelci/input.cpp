@@ -1,12 +1,12 @@
 // Reading inputs whole, with POSIX calls: every failure (a directory, a missing or unreadable
 // file, a read error) comes back as a message naming the input, never as an exception.
-#include <cerrno>
-#include <cstring>
-#include <string>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "tool.h"
 
@@ -60,8 +60,7 @@ bool ReadInput(const std::string& argument, std::size_t limit, std::string& text
     case EReadResult::TooLarge:
       text.clear();
       text.shrink_to_fit();
-      error = "larger than the limit of " + std::to_string(limit) +
-              " bytes (--max-size raises it)";
+      error = "larger than the limit of " + std::to_string(limit) + " bytes (--max-size raises it)";
       return false;
     case EReadResult::Error:
       break;
@@ -86,7 +85,8 @@ bool ParseSize(const std::string& text, std::size_t& size) {
     if (unit == std::string::npos) return false;
     shift = 10 * static_cast<unsigned>(unit + 1);
   }
-  if (value == 0 || value > (static_cast<unsigned long long>(static_cast<std::size_t>(-1)) >> shift)) {
+  if (value == 0 ||
+      value > (static_cast<unsigned long long>(static_cast<std::size_t>(-1)) >> shift)) {
     return false;
   }
   size = static_cast<std::size_t>(value << shift);

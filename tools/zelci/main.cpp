@@ -2,13 +2,12 @@
 // through the records' own readers to show what they hold, whether they read and what a round
 // trip would not keep, and how they look compact or indented. The command line is CLI11's,
 // its errors and help in the tool's own words and width (usage.cpp).
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 #include "exc/exc.h"
 #include "tool.h"
@@ -86,8 +85,10 @@ std::size_t MaxSize(const std::string& text) {
   if (text.empty()) return zelci::kDefaultMaxSize;
   std::size_t size = 0;
   if (!zelci::ParseSize(text, size)) {
-    throw UsageError("--max-size needs a positive number of bytes, with K, M or G for KiB, "
-                     "MiB or GiB, not " + exc::QuoteForMessage(text));
+    throw UsageError(
+        "--max-size needs a positive number of bytes, with K, M or G for KiB, "
+        "MiB or GiB, not " +
+        exc::QuoteForMessage(text));
   }
   return size;
 }
@@ -197,8 +198,8 @@ int Run(int argc, char** argv) {
       "of causes under it, each cut to its first 200 bytes; the other documents are\n"
       "still read. Input that the tool prints in a message or table is escaped (\\\\,\n"
       "\\n, \\xNN, \\uNNNN), so that no input can break a line or move the cursor.\n\n" +
-      std::string(kJsonForm) +
-      "\nExit status: 0 every document read; 1 one did not;\n" + kTroubleStatus);
+      std::string(kJsonForm) + "\nExit status: 0 every document read; 1 one did not;\n" +
+      kTroubleStatus);
 
   DocumentArguments checkArguments;
   bool canonical = false;
@@ -223,7 +224,8 @@ int Run(int argc, char** argv) {
       "where the two first differ: an excerpt of each (quoted, escaped; \xe2\x80\xa6 where the\n"
       "text goes on, (end) where it ends).\n\n"
       "Exit status: 0 every document reads (and, with --canonical, is the writer's\n"
-      "text); 1 one does not;\n" + std::string(kTroubleStatus));
+      "text); 1 one does not;\n" +
+      std::string(kTroubleStatus));
 
   bool indent = false;
   std::string formatFile = zelci::kStdinArgument;
@@ -241,10 +243,12 @@ int Run(int argc, char** argv) {
       "The compact form is the one the records' writers give; the indented form is\n"
       "written as it goes, so its size (which grows with the square of the nesting)\n"
       "takes no memory.\n\n"
-      "Exit status: 0 done; 1 the document does not read;\n" + std::string(kTroubleStatus));
+      "Exit status: 0 done; 1 the document does not read;\n" +
+      std::string(kTroubleStatus));
   app.footer(KindList() +
              "\nExit status: 0 done; 1 a document does not read (or, for check --canonical, is\n"
-             "not the writer's text);\n" + kTroubleStatus +
+             "not the writer's text);\n" +
+             kTroubleStatus +
              "\n'zelci help COMMAND' or 'zelci COMMAND --help' prints a command's help.");
 
   if (argc < 2) {
@@ -252,8 +256,8 @@ int Run(int argc, char** argv) {
     return zelci::kExitUsage;
   }
   try {
-    zelci::RefuseFlagValues(argc, argv, {"--help", "--version", "--json", "--indent",
-                                         "--canonical"});
+    zelci::RefuseFlagValues(argc, argv,
+                            {"--help", "--version", "--json", "--indent", "--canonical"});
     // A first word that is neither an option nor a command is an unknown command.
     const std::string first = argv[1];
     if (first[0] != '-' &&

@@ -35,8 +35,7 @@ bool PositionIn(const std::string& message, std::size_t& line, std::size_t& colu
   unsigned long l = 0;
   unsigned long c = 0;
   int used = 0;
-  if (std::sscanf(message.c_str() + at + marker.size(), "%lu, column %lu%n", &l, &c, &used) !=
-          2 ||
+  if (std::sscanf(message.c_str() + at + marker.size(), "%lu, column %lu%n", &l, &c, &used) != 2 ||
       used == 0) {
     return false;
   }

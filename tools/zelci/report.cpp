@@ -1,11 +1,10 @@
 // The registry of record kinds, and the table and JSON forms of a report.
 #include <algorithm>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tool.h"
 #include "zelci.h"

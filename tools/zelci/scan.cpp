@@ -132,8 +132,7 @@ class CScanner {
   // moves past it.
   std::size_t Through(const char* marker) {
     const std::size_t found = text_.find(marker, pos_);
-    const std::size_t end =
-        found == std::string::npos ? text_.size() : found + std::strlen(marker);
+    const std::size_t end = found == std::string::npos ? text_.size() : found + std::strlen(marker);
     const std::size_t size = end - pos_;
     pos_ = end;
     return size;

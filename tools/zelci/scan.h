@@ -42,8 +42,8 @@ struct ScannedElement {
   std::string name;
   std::size_t offset;  // of the '<'
   std::vector<ScannedAttribute> attributes;
-  bool spaceBeforeClose;         // white space before '>' or "/>"
-  bool selfClosing;              // "<a/>" rather than "<a></a>"
+  bool spaceBeforeClose;  // white space before '>' or "/>"
+  bool selfClosing;       // "<a/>" rather than "<a></a>"
   std::vector<ScannedContent> content;
 };
 

@@ -16,7 +16,7 @@ namespace zelci {
 
 // Exit statuses, in the manner of cmp and diff: 0 done (every document read, and for check
 // --canonical is the writer's text); 1 a verdict on a document; 2 trouble with the run.
-const int kExitFailed = 1;   // a document does not read (or, for check --canonical, differs)
+const int kExitFailed = 1;  // a document does not read (or, for check --canonical, differs)
 // The command line is wrong, an input cannot be read, is too large or runs out of memory, or
 // output failed.
 const int kExitTrouble = 2;
@@ -94,8 +94,7 @@ int Sample(const RecordKind& kind, const Options& options);
 int Inspect(const std::vector<std::string>& inputs, const DocumentOptions& options, bool json);
 // check: the verdict per document (reads as its kind, or not), then the notes of
 // RoundTripFindings. With canonical, a document that is not the writer's exact text fails.
-int Check(const std::vector<std::string>& inputs, const DocumentOptions& options,
-          bool canonical);
+int Check(const std::vector<std::string>& inputs, const DocumentOptions& options, bool canonical);
 int Format(const std::string& input, bool indent, std::size_t maxSize);
 // Writes the indented form of compact, a document as the XML component writes it compact, to
 // out as it goes: the bytes of the component's own indented form. False when compact does

@@ -20,9 +20,7 @@ std::string AfterColon(const std::string& message) {
 }
 
 // The text before the first ":" of message, or message.
-std::string BeforeColon(const std::string& message) {
-  return message.substr(0, message.find(':'));
-}
+std::string BeforeColon(const std::string& message) { return message.substr(0, message.find(':')); }
 
 // Columns that text takes on a terminal: its bytes but UTF-8 continuation bytes.
 std::size_t Columns(const std::string& text, std::size_t begin, std::size_t end) {
@@ -73,9 +71,9 @@ std::string UsageMessage(const CLI::ParseError& e) {
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr) {
     // "--root: 1 required NAME missing", or an option given more often than it takes.
-    return BeforeColon(message) +
-           (message.find(" missing") != std::string::npos ? " needs a value"
-                                                          : " may be given only once");
+    return BeforeColon(message) + (message.find(" missing") != std::string::npos
+                                       ? " needs a value"
+                                       : " may be given only once");
   }
   return exc::EscapeForMessage(message);
 }

@@ -3,11 +3,10 @@
 #ifndef ZELCLIENTINTERACTIONLIB_TOOLS_USAGE_H_
 #define ZELCLIENTINTERACTIONLIB_TOOLS_USAGE_H_
 
+#include <CLI/CLI.hpp>
 #include <cstddef>
 #include <string>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 namespace zelci {
 

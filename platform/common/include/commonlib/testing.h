@@ -27,8 +27,7 @@ COMMONLIB_API bool GuidIsNil(const guid::guid_t& value);
 
 // The UTC date-time of calendar fields; throws std::out_of_range naming an invalid field.
 COMMONLIB_API datetime::CDateTime DateTimeFromParts(int year, int month, int day, int hour,
-                                                    int minute, int second,
-                                                    int microsecond = 0);
+                                                    int minute, int second, int microsecond = 0);
 // "YYYY-MM-DDTHH:MM:SS.ffffffZ".
 COMMONLIB_API std::string DateTimeToIso8601(const datetime::CDateTime& value);
 

@@ -18,8 +18,7 @@ struct COMMONLIB_API SVersion {
   std::uint16_t Build = 0;
 
   SVersion() = default;
-  SVersion(std::uint16_t major, std::uint16_t minor, std::uint16_t revision,
-           std::uint16_t build);
+  SVersion(std::uint16_t major, std::uint16_t minor, std::uint16_t revision, std::uint16_t build);
   // Parses "a.b.c.d" strictly (four parts, decimal digits only, each 0 to 65535, no leading
   // zero except in "0" itself, so only the text ToStr writes is read); throws
   // std::invalid_argument quoting the text and naming the part at fault otherwise.

@@ -35,11 +35,9 @@ COMMONLIB_API std::string FormatMessage(const std::string& message, const std::s
 // cause's message.)
 [[noreturn]] COMMONLIB_API void RegenTraceExc(const std::string& message,
                                               const std::exception& cause);
-[[noreturn]] COMMONLIB_API void RegenTraceExc(const std::string& message,
-                                              const std::string& first,
+[[noreturn]] COMMONLIB_API void RegenTraceExc(const std::string& message, const std::string& first,
                                               const std::exception& cause);
-[[noreturn]] COMMONLIB_API void RegenTraceExc(const std::string& message,
-                                              const std::string& first,
+[[noreturn]] COMMONLIB_API void RegenTraceExc(const std::string& message, const std::string& first,
                                               const std::string& second,
                                               const std::exception& cause);
 

@@ -31,11 +31,11 @@ struct TEBMODELLIB_API EOwnershipType {
 // initialiser of theirs may read them.
 struct TEBMODELLIB_API EOwnershipMode {
   static const std::string NotSet;     // "NotSet"
-#if COMMONLIB_EXTENSIONS  // extensions of the stand-ins
+#if COMMONLIB_EXTENSIONS               // extensions of the stand-ins
   static const std::string Exclusive;  // "Exclusive"
   static const std::string Shared;     // "Shared"
   static const std::string Managed;    // "Managed"
-#endif  // COMMONLIB_EXTENSIONS
+#endif                                 // COMMONLIB_EXTENSIONS
 };
 
 }  // namespace structs

@@ -15,11 +15,11 @@ namespace structs {
 struct SBackupJob {
   guid::guid_t id;
   std::string name;
-  std::string optionsStr;       // the job's options, one opaque text
+  std::string optionsStr;  // the job's options, one opaque text
   guid::guid_t repositoryId;
   CDateTimeEx createTime;
   guid::guid_t currentBackupId;
-  guid::guid_t jobKeyId;        // nil: the job is not encrypted
+  guid::guid_t jobKeyId;  // nil: the job is not encrypted
   guid::guid_t policyJobId;
   std::string policyTag;
   std::string extraStr;
