@@ -768,7 +768,7 @@ TEST_F(ZelciTool, ManualPageAndCompletion) {
             "  cur=${COMP_WORDS[COMP_CWORD]}; prev=${COMP_WORDS[COMP_CWORD-1]}; }\n"
             "_filedir() { COMPREPLY=(FILES); }\n"
             "zelci() { " +
-                Quoted(kRunner + kTool) +
+                kRunner + Quoted(kTool) +
                 " \"$@\"; }\n"
                 ". " +
                 Quoted(std::string(ZELCI_SOURCE_DIR) + "/tools/zelci/zelci.bash-completion") +
