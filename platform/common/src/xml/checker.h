@@ -32,9 +32,13 @@ namespace {
 // ---- Markup -------------------------------------------------------------------------------
 //
 // What the checks do seldom (the general reading of a tag, comments and other rare markup,
-// references past their common forms, repeated names, faults) is kept out of line
+// references past their common forms, repeated names) is kept out of line
 // (COMMONLIB_XML_NOINLINE), out of the one function the checks of a path are compiled into,
-// so that its registers serve the reading of the blocks.
+// so that its registers serve the reading of the blocks. Every fault is cold
+// (COMMONLIB_XML_COLD): its message is built in the cold function that records it, not at the
+// place that finds the fault, so that no string code stands on the paths that read. (The rare
+// readings are not cold: marked so, the event configuration's and the session's reads took
+// up to a fifth longer, the compiler laying out the common paths around them otherwise.)
 
 // A name seen on the current start tag, for the duplicate check.
 struct SeenName {
@@ -115,11 +119,21 @@ class MarkupChecker {
   }
 
  private:
-  COMMONLIB_XML_NOINLINE const unsigned char* Fail(const unsigned char* at,
-                                                   const std::string& reason) {
+  COMMONLIB_XML_COLD const unsigned char* Fail(const unsigned char* at, const std::string& reason) {
     failure_.reason = reason;
     failure_.offset = static_cast<std::size_t>(at - begin_);
     return nullptr;
+  }
+  // A fixed reason: its string is made here, not where the fault is found.
+  COMMONLIB_XML_COLD const unsigned char* Fail(const unsigned char* at, const char* reason) {
+    return Fail(at, std::string(reason));
+  }
+  // A reason that quotes the bytes from begin to end between before and after.
+  COMMONLIB_XML_COLD const unsigned char* FailQuoting(const unsigned char* at, const char* before,
+                                                      const unsigned char* begin,
+                                                      const unsigned char* end,
+                                                      const char* after = "") {
+    return Fail(at, before + Quote(begin, end) + after);
   }
 
   // Text up to the next '<' (or the end): references and "]]>" are checked.
@@ -187,7 +201,7 @@ class MarkupChecker {
         if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + digit;
       }
       if (q == digits || *q != ';') {
-        return Fail(p, "malformed character reference " + Quote(p, q + (*q == ';' ? 1 : 0)));
+        return FailQuoting(p, "malformed character reference ", p, q + (*q == ';' ? 1 : 0));
       }
       if (value == 0) return Fail(p, "character reference to U+0000, which XML cannot carry");
       if (value > 0x10FFFF) return Fail(p, "character reference beyond U+10FFFF");
@@ -200,14 +214,14 @@ class MarkupChecker {
     bool bad = false;
     const unsigned char* const end = ScanName(q, bad);
     if (end == q) return Fail(p, "'&' that does not start a reference");
-    if (*end != ';') return Fail(p, "entity reference " + Quote(p, end) + " without ';'");
+    if (*end != ';') return FailQuoting(p, "entity reference ", p, end, " without ';'");
     const std::size_t size = static_cast<std::size_t>(end - q);
     const char* const name = reinterpret_cast<const char*>(q);
     const bool predefined =
         (size == 2 && (std::memcmp(name, "lt", 2) == 0 || std::memcmp(name, "gt", 2) == 0)) ||
         (size == 3 && std::memcmp(name, "amp", 3) == 0) ||
         (size == 4 && (std::memcmp(name, "apos", 4) == 0 || std::memcmp(name, "quot", 4) == 0));
-    if (!predefined) return Fail(p, "reference to the undeclared entity " + Quote(q, end));
+    if (!predefined) return FailQuoting(p, "reference to the undeclared entity ", q, end);
     return end + 1;
   }
 
@@ -257,13 +271,13 @@ class MarkupChecker {
         (target[2] | 0x20) == 'l') {
       const bool lower = target[0] == 'x' && target[1] == 'm' && target[2] == 'l';
       if (!lower) {
-        return Fail(p, "processing instruction target " + Quote(target, end) + " is reserved");
+        return FailQuoting(p, "processing instruction target ", target, end, " is reserved");
       }
       if (p != start_) return Fail(p, "XML declaration not at the start of the document");
     }
     if (!(ClassOf(*end) & kSpace) && !(end[0] == '?' && end[1] == '>')) {
-      return Fail(end, "processing instruction target " + Quote(target, end) +
-                           " not followed by white space");
+      return FailQuoting(end, "processing instruction target ", target, end,
+                         " not followed by white space");
     }
     const char* const close = std::strstr(reinterpret_cast<const char*>(end), "?>");
     if (close == nullptr) return Fail(p, "unterminated processing instruction");
@@ -382,7 +396,7 @@ class MarkupChecker {
     const unsigned char* q = NameEnd(name, high);
     if (q == name) return Fail(name, "malformed start tag");
     if (high && !IsNameWithHighBytes(name, q)) {
-      return Fail(name, "element name " + Quote(name, q) + " is not an XML name");
+      return FailQuoting(name, "element name ", name, q, " is not an XML name");
     }
     const unsigned char* const nameEnd = q;
 
@@ -399,8 +413,7 @@ class MarkupChecker {
       q = NameEnd(attribute, high);
       if (q == attribute) return Fail(q, "malformed attribute");
       if (high && !IsNameWithHighBytes(attribute, q)) {
-        return Fail(attribute, "attribute name " + Quote(attribute, q) + " of element " +
-                                   Quote(name, nameEnd) + " is not an XML name");
+        return BadAttributeName(attribute, q, name, nameEnd);
       }
       const std::uint32_t size = static_cast<std::uint32_t>(q - attribute);
       if (!Remember(names, count, filter, attribute, size, false)) {
@@ -492,7 +505,7 @@ class MarkupChecker {
         q = Reference(q);
         if (q == nullptr) return nullptr;
       } else if (*q == '<') {
-        return Fail(q, "'<' in the value of attribute " + Quote(attribute, attribute + size));
+        return FailQuoting(q, "'<' in the value of attribute ", attribute, attribute + size);
       } else {
         return Fail(attribute, "unterminated attribute value");
       }
@@ -519,12 +532,20 @@ class MarkupChecker {
     return a.size == b.size && std::memcmp(a.begin, b.begin, a.size) == 0;
   }
 
-  COMMONLIB_XML_NOINLINE const unsigned char* Duplicate(const unsigned char* second,
-                                                        const unsigned char* secondEnd,
-                                                        const unsigned char* name,
-                                                        const unsigned char* nameEnd) {
+  COMMONLIB_XML_COLD const unsigned char* Duplicate(const unsigned char* second,
+                                                    const unsigned char* secondEnd,
+                                                    const unsigned char* name,
+                                                    const unsigned char* nameEnd) {
     return Fail(second, "duplicate attribute " + Quote(second, secondEnd) + " on element " +
                             Quote(name, nameEnd));
+  }
+
+  COMMONLIB_XML_COLD const unsigned char* BadAttributeName(const unsigned char* attribute,
+                                                           const unsigned char* attributeEnd,
+                                                           const unsigned char* name,
+                                                           const unsigned char* nameEnd) {
+    return Fail(attribute, "attribute name " + Quote(attribute, attributeEnd) + " of element " +
+                               Quote(name, nameEnd) + " is not an XML name");
   }
 
   // Among the names in many_ (in document order), the second occurrence of a repeated
